@@ -1,0 +1,123 @@
+# Shared build settings and the helpers every folder's CMakeLists.txt uses.
+
+# Warnings and floating point apply to our own code only.
+set(TV_WARNINGS -Wall -Wextra)
+set(TV_FLOAT -ffp-contract=off -fno-fast-math)
+
+if(TV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(TV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TV_FUZZ needs clang (configure with CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+# Runs a folder's CMakeLists.txt in every sub-folder that has one, in name order.
+function(tv_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+function(tv_target_defaults target)
+  target_compile_options(${target} PRIVATE ${TV_WARNINGS} ${TV_FLOAT})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()
+
+# tv_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+function(tv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  tv_target_defaults(${name})
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+  if(A_PRIVATE_DEPS)
+    target_link_libraries(${name} PRIVATE ${A_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# tv_program(name SOURCES ... DEPS ...)
+function(tv_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  tv_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+endfunction()
+
+# tv_test(name SOURCES ... DEPS ... [LABELS unit gl ...] [ENV VAR=value ...] [TIMEOUT s])
+# One GoogleTest executable; each test case becomes a CTest test carrying the labels.
+function(tv_test name)
+  if(TV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  tv_target_defaults(${name})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} tv_test_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TV_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  set(env "TV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${A_ENV})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# tv_fuzz(name SOURCES ... DEPS ... [CORPUS dir] [SECONDS n])
+# In a fuzz build: a libFuzzer binary and a CTest test (label fuzz) that runs it briefly.
+# In every other build: the same entry point linked to a driver that replays the corpus,
+# so the target always compiles and its seeds are checked by the normal test run.
+function(tv_fuzz name)
+  cmake_parse_arguments(A "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SECONDS)
+    set(A_SECONDS 10)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  tv_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set(corpus "")
+  if(A_CORPUS)
+    set(corpus ${A_CORPUS})
+  endif()
+  if(TV_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers ${name})
+    set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+    add_test(NAME ${name}
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+              ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer $<TARGET_FILE:${name}> ${work} ${A_SECONDS} ${corpus})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+  else()
+    target_link_libraries(${name} PRIVATE tv_fuzz_replay)
+    if(NOT TV_FUZZ AND corpus)
+      add_test(NAME ${name}.replay COMMAND ${name} ${corpus})
+      set_tests_properties(${name}.replay PROPERTIES LABELS unit TIMEOUT 120)
+    endif()
+  endif()
+endfunction()
+
+if(NOT TV_FUZZ)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+else()
+  add_custom_target(fuzzers)
+endif()
