@@ -1,0 +1,3 @@
+#include "world/tuning/tuning.h"
+
+Tuning CurrentTuning;

@@ -1,0 +1,11 @@
+// The tuning values in force in this program: all zero until a tuning file has been read.
+#pragma once
+#include "world/tuning/game_settings.h"
+#include "world/tuning/weapon_def.h"
+
+struct Tuning {
+    GameSettings settings;
+    WeaponTable weapons;
+};
+
+extern Tuning CurrentTuning;
