@@ -1,3 +1,3 @@
 #include "world/tuning/tuning.h"
 
-Tuning CurrentTuning;
+Tuning currentTuning;

@@ -8,4 +8,4 @@ struct Tuning {
     WeaponTable weapons;
 };
 
-extern Tuning CurrentTuning;
+extern Tuning currentTuning;

@@ -1,0 +1,10 @@
+// One game event: 32-bit words, the first of them its code; the code fixes the record's size.
+#pragma once
+#include <array>
+#include <cstdint>
+
+struct NetEvent {
+    static constexpr int32_t kUpgradeMenuCursor = 20;  // {code, tank id, cursor}
+
+    std::array<int32_t, 13> words{};  // room for the largest record, 52 bytes
+};

@@ -1,0 +1,3 @@
+#include "shell/global_state.h"
+
+GlobalState globalState;

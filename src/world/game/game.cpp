@@ -1,0 +1,81 @@
+#include "world/game/game.h"
+
+#include "frontend/front_end_menu.h"
+#include "frontend/intro_logo.h"
+#include "net/net_session.h"
+#include "platform/os/tick.h"
+#include "shell/global_state.h"
+#include "shell/music/mp3_player.h"
+#include "shell/particles/particle_system.h"
+#include "world/ai/tank_controller.h"
+#include "world/objects/tank.h"
+
+namespace {
+
+// Deletes every pointee and empties the container, freeing its storage.
+template <typename Container>
+void DeleteAll(Container& objects) {
+    for (auto*& object : objects) {
+        delete object;
+        object = nullptr;
+    }
+    Container().swap(objects);
+}
+
+}  // namespace
+
+Game::Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height,
+           const char* frameStats, GameApp* app)
+    : frameStats(frameStats) {
+    InitInputState();
+    InitDevice(window, driver, device, width, height);
+    this->app = app;
+    menu = new FrontEndMenu(this);
+    LoadRegistrySettings();
+    if (globalState.effectRendering) CreateShadowMap();
+    for (UpgradeMenuItem& item : upgradeMenu) item.enabled = false;
+    lastFrameTick = os::TickCount();
+}
+
+Game::~Game() {
+    ClearObjectLists();
+    delete introLogo;
+    if (musicOn && music) music->Stop(0);
+    // The session goes before the map and the menu it may still refer to.
+    if (session) {
+        session->Shutdown();
+        delete session;
+        session = nullptr;
+    }
+    delete menu;
+    DeleteMap();
+    ReleaseDevices();
+}
+
+void Game::ClearWorld() {
+    // The order of deletion is fixed: particles, crates, projectiles, turrets, minerals, bases,
+    // factories, ships, volcanoes, tanks, controllers. Of these, only the kinds whose classes exist
+    // so far hold anything yet.
+    DeleteAll(particles);
+    DeleteAll(tanks);
+    DeleteAll(controllers);
+    // The grid lists objects just deleted; it stays allocated for the map but lists nothing.
+    for (std::list<GameObject*>& cell : spatialGrid) cell.clear();
+    localTank = nullptr;
+}
+
+void Game::ClearObjectLists() { ClearWorld(); }
+
+std::pair<TankController*, int> Game::FindControllerByTankId(int id) const {
+    for (size_t i = 0; i < controllers.size(); ++i) {
+        TankController* c = controllers[i];
+        if (c->tank && c->tank->id == id) return {c, int(i)};
+    }
+    if (id < 0 && !teamGame) {
+        for (size_t i = 0; i < controllers.size(); ++i) {
+            TankController* c = controllers[i];
+            if (c->tank && c->tank->colour == ~id) return {c, int(i)};
+        }
+    }
+    return {nullptr, int(controllers.size())};
+}

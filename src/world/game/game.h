@@ -1,0 +1,215 @@
+// The game program's top-level object: the round's world, its controllers and map, and the
+// services each frame needs. There is exactly one; its state code decides what a frame does.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/hud_message.h"
+#include "shell/input/input_slot.h"
+#include "world/rules/upgrade_menu_item.h"
+
+namespace gfx {
+class Device;
+class Driver;
+class Window;
+}  // namespace gfx
+
+class Base;
+class Crate;
+class Factory;
+class FloatingText;
+class FrontEndMenu;
+class GameApp;
+class GameMap;
+class GameObject;
+class IntroLogo;
+class MapHint;
+class Mineral;
+class Mp3Player;
+class NetSession;
+class ParticleSystem;
+class Projectile;
+class Ship;
+class Sound;
+class SoundManager;
+class Tank;
+class TankController;
+class Turret;
+class Volcano;
+
+enum class GameState : int {
+    MainMenu = 0,
+    Briefing = 1,
+    ColourSelect = 2,  // also the lobby of a network game
+    PlayerSetup = 3,
+    Playing = 4,
+    LevelWon = 5,
+    MissionEnding = 6,  // a campaign mission is decided; its end briefing shows for 1 s
+    LevelLost = 7,
+    Credits = 8,
+    RoundOver = 9,  // waiting for the next map or a restart
+};
+
+// The frame step, smoothed outside the main menu; it survives the game object.
+extern float smoothedStep;
+// The tick at which the round clock was last moved forward while a campaign hint was shown.
+extern uint32_t hintClock;
+
+class Game {
+public:
+    static constexpr int kSoundSlots = 28;
+    static constexpr int kInputSlots = 15;
+    static constexpr int kUpgradeMenuItems = 15;
+    static constexpr int kUnits = 8;
+
+    Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height,
+         const char* frameStats, GameApp* app);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Deletes every world object and controller and clears the local tank; floating texts stay.
+    void ClearWorld();
+    // ClearWorld, and the floating texts as well.
+    void ClearObjectLists();
+    // The controller whose tank has unit id `id`, with its index; outside team games a negative id
+    // ~c also finds the first tank of colour c. (null, controller count) when there is none.
+    std::pair<TankController*, int> FindControllerByTankId(int id) const;
+
+    // One frame, before it is drawn.
+    void Frame();
+    // One gameplay step of `dt` tick units (at most 5).
+    void Tick(float dt);
+    // Chooses the tank the main view follows.
+    void FindLocalTank();
+
+    // Reads the tuning file `path` (the map's own), or "GameSettings.txt" when it is missing.
+    void LoadGameSettings(std::string path);
+
+    // --- Operations of the other subsystems that the game object's frame calls.
+    void InitInputState();
+    void PollInput();
+    void InitDevice(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height);
+    void CreateShadowMap();
+    void ReleaseDevices();
+    void LoadRegistrySettings();
+    void PlaySound(int slot);
+    void StopSound(int slot);
+    void LoadGameData();
+    // False when the map could not be loaded.
+    bool LoadMap(std::string path);
+    void RestartRound();
+    void CheckSkirmishEnd();
+    void CheckMissionEnd();
+    void RunQuitScreen();
+    MapHint* FindTriggeredHint();
+    void PlayNextGameTrack();
+    void UpdateShipsMenuItem(Tank* tank);
+    void UpdateUpgradeMenuFlags(const TankController& upgrades);
+    void UpdateTanks(float dt);
+    void Step(float dt);
+    void ClientStep(float dt);
+    void UpdateNetwork();
+
+    // --- Engine side.
+    gfx::Window* window = nullptr;
+    gfx::Driver* driver = nullptr;
+    Mp3Player* music = nullptr;
+    SoundManager* soundManager = nullptr;
+    std::array<Sound*, kSoundSlots> sounds{};
+    std::array<uint8_t, 256> keyState{};     // by scan code; bit 7 = down
+    std::array<uint8_t, 256> keyReleased{};  // released-edge latches; the reader that acts clears one
+    std::array<InputSlot, kInputSlots> inputSlots{};
+
+    std::array<UpgradeMenuItem, kUpgradeMenuItems> upgradeMenu{};
+
+    // --- Round flags.
+    bool timeWarningPlayed = false;
+    bool nextMapRequested = false;  // the round-over step loads another map instead of restarting
+    bool firstVictoryVoicePlayed = false;
+    bool secondVictoryVoicePlayed = false;
+
+    GameState state = GameState::MainMenu;
+
+    // --- Clocks, in tick-count milliseconds.
+    uint32_t lastFrameTick = 0;
+    uint32_t roundStartTick = 0;
+    uint32_t stateChangeTick = 0;  // 0 means none
+    uint32_t creditsStartTick = 0;
+
+    float crateCountdown = 0;
+    bool suddenDeath = false;
+    int localTankId = -1;  // unit id of the tank this machine's main view follows
+    Tank* localTank = nullptr;
+
+    // --- The world, owned. The tank index is the network unit id; controllers follow the tanks.
+    std::list<ParticleSystem*> particles;
+    std::list<Turret*> turrets;
+    std::vector<Tank*> tanks;
+    std::list<Ship*> ships;
+    std::list<Projectile*> projectiles;
+    std::vector<Volcano*> volcanoes;
+    std::list<Mineral*> minerals;
+    std::list<Base*> bases;
+    std::vector<Factory*> factories;
+    std::list<FloatingText*> floatingTexts;
+    std::vector<TankController*> controllers;
+    std::list<Crate*> crates;
+
+    // The map's N x N cells of listed objects (rebuilt with each round).
+    std::vector<std::list<GameObject*>> spatialGrid;
+    // Per team, three floats of magnetic force per walk-grid cell.
+    std::array<std::vector<float>, kUnits> magnetFields;
+    GameMap* map = nullptr;
+
+    const char* frameStats = nullptr;
+    bool statsShown = false;
+    bool soundOn = false;
+    bool musicOn = false;
+    GameApp* app = nullptr;
+    std::vector<HudMessage> hudMessages;
+    NetSession* session = nullptr;  // null offline
+    FrontEndMenu* menu = nullptr;
+    MapHint* activeHint = nullptr;  // the campaign hint being shown
+    int campaignLevel = 0;          // 0 outside campaigns
+    uint32_t pauseStartTick = 0;    // 0 when not paused
+    bool missionWon = false;
+    uint32_t lastMessageTick = 0;
+    bool scoreboardShown = false;
+    bool roundOver = false;  // stops the world step and shows the victory line
+    std::array<float, kUnits> score{};
+    int lastTankSnapshotSequence = 0;
+    int lastWorldSnapshotSequence = 0;
+    IntroLogo* introLogo = nullptr;
+    bool teamGame = false;
+    std::array<int, 4> tanksPerTeam{2, 2, 2, 2};
+    std::array<bool, 4> colourSlotAvailable{};
+    std::array<int, kUnits> teamDefaultWeapon{};  // weapon-table index, by colour
+    int startDelay = 0;  // seconds from round start to the first world step
+
+private:
+    bool PauseMenuUp() const;
+    bool IsHost() const;
+    bool IsClient() const;
+    bool IsNetworkGame() const { return IsHost() || IsClient(); }
+
+    void RunIntro();
+    void HandleEscape(uint32_t now);
+    void RunRoundOver(uint32_t now);
+    void ReturnToMainMenu();
+    void TickSliced(float step);
+    void UpdateRespawns(uint32_t now);
+    void UpdateParticles(float dt);
+
+    // Steps that need the map class.
+    void HideHint(MapHint* hint);
+    void FollowLocalTank();
+    void DeleteMap();
+};
+
+// Erases every message older than `seconds` at `now`, keeping the order of the rest.
+void ExpireHudMessages(std::vector<HudMessage>& messages, float now, int seconds);

@@ -1,0 +1,77 @@
+// Operations of other subsystems that the game object calls and that are not written yet. Each
+// does nothing (or returns the neutral value) until its own file takes it over; the comment above
+// each group names the subsystem it belongs to.
+#include "frontend/front_end_menu.h"
+#include "net/net_session.h"
+#include "shell/camera/camera.h"
+#include "shell/music/mp3_player.h"
+#include "shell/particles/particle_system.h"
+#include "world/game/game.h"
+
+// Input devices and bindings.
+void Game::InitInputState() {}
+void Game::PollInput() {}
+
+// Device set-up and teardown, registry settings.
+void Game::InitDevice(gfx::Window*, gfx::Driver*, gfx::Device*, int, int) {}
+void Game::CreateShadowMap() {}
+void Game::ReleaseDevices() {}
+void Game::LoadRegistrySettings() {}
+
+// Sound and music.
+void Game::PlaySound(int) {}
+void Game::StopSound(int) {}
+void Mp3Player::Play(const std::string&, int) {}
+void Mp3Player::Restart(int) {}
+void Mp3Player::Stop(int) {}
+void Mp3Player::PollEvents() {}
+
+// Camera and particles.
+void Camera::SetTarget(float, float, float) {}
+void Camera::SetTargetAndRecompute(float, float, float) {}
+void Camera::Update(float, const GameMap*) {}
+void ParticleSystem::Update(float) {}
+
+// Game data and map loading.
+void Game::LoadGameData() {}
+bool Game::LoadMap(std::string) { return false; }
+
+// Rounds, victory and time limits.
+void Game::RestartRound() {}
+void Game::CheckSkirmishEnd() {}
+void Game::CheckMissionEnd() {}
+void Game::RunQuitScreen() {}
+MapHint* Game::FindTriggeredHint() { return nullptr; }
+
+// Gold, score and the upgrade menu.
+void Game::PlayNextGameTrack() {}
+void Game::UpdateShipsMenuItem(Tank*) {}
+void Game::UpdateUpgradeMenuFlags(const TankController&) {}
+
+// Tank update, world step, client step.
+void Game::UpdateTanks(float) {}
+void Game::Step(float) {}
+void Game::ClientStep(float) {}
+
+// Menus and screens.
+FrontEndMenu::FrontEndMenu(Game* game) : game(game) {}
+void FrontEndMenu::UpdateMainMenu(float) {}
+void FrontEndMenu::UpdateColourSelect(float) {}
+void FrontEndMenu::UpdatePlayerSetup(float) {}
+void FrontEndMenu::BeginGameSetup() {}
+void FrontEndMenu::UpdateBriefing(float) {}
+void FrontEndMenu::UpdateLevelWon(float) {}
+void FrontEndMenu::UpdateLevelLost(float) {}
+void FrontEndMenu::UpdatePauseMenu(float) {}
+
+// Network session and network tick.
+void NetSession::Shutdown() {}
+void NetSession::DoWork(uint32_t) {}
+void NetSession::SendMapName(const std::string&, int) {}
+void Game::UpdateNetwork() {}
+
+// Steps of the game object that read or write the map class: hiding a campaign hint, the camera
+// following the local tank on scrolling maps, and deleting the map.
+void Game::HideHint(MapHint*) {}
+void Game::FollowLocalTank() {}
+void Game::DeleteMap() {}

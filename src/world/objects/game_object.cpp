@@ -1,0 +1,3 @@
+#include "world/objects/game_object.h"
+
+int ObjectIdCounter = 0;

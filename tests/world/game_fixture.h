@@ -1,0 +1,42 @@
+// A game object on a manual clock and a seeded generator, with helpers that put tanks into it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "frontend/front_end_menu.h"
+#include "platform/os/random.h"
+#include "platform/os/tick.h"
+#include "world/ai/tank_controller.h"
+#include "world/game/game.h"
+#include "world/objects/tank.h"
+
+namespace tvtest {
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr uint32_t kStart = 100000;
+
+    GameFixture() { smoothedStep = 5.0f; }
+
+    // A tank with its controller, appended to the game's lists (which own both).
+    Tank* AddTank(int id, int colour, bool human) {
+        Tank* tank = new Tank;
+        tank->id = id;
+        tank->colour = colour;
+        TankController* controller = new TankController;
+        controller->isAi = !human;
+        controller->tank = tank;
+        tank->controller = controller;
+        game.tanks.push_back(tank);
+        game.controllers.push_back(controller);
+        return tank;
+    }
+
+    os::ManualClock clock{kStart};
+    os::ScopedClock useClock{clock};
+    os::Random random{1};
+    os::ScopedRandom useRandom{random};
+    Game game{nullptr, nullptr, nullptr, 800, 600, "", nullptr};
+    FrontEndMenu& menu = *game.menu;
+};
+
+}  // namespace tvtest

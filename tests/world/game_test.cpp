@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "platform/os/message_box.h"
+#include "shell/particles/particle_system.h"
+#include "support/temp_dir.h"
+#include "world/game/game.h"
+#include "world/tuning/tuning_file.h"
+#include "game_fixture.h"
+
+namespace {
+
+using GameTest = tvtest::GameFixture;
+
+TEST_F(GameTest, StartsInTheMainMenuWithNothingLoaded) {
+    EXPECT_EQ(game.state, GameState::MainMenu);
+    EXPECT_EQ(game.map, nullptr);
+    EXPECT_EQ(game.localTankId, -1);
+    EXPECT_EQ(game.localTank, nullptr);
+    EXPECT_EQ(game.session, nullptr);
+    EXPECT_EQ(menu.game, &game);
+    EXPECT_EQ(game.tanksPerTeam, (std::array<int, 4>{2, 2, 2, 2}));
+    for (const UpgradeMenuItem& item : game.upgradeMenu) EXPECT_FALSE(item.enabled);
+}
+
+TEST_F(GameTest, FindsControllersByUnitIdOrColour) {
+    AddTank(5, 2, false);
+    game.controllers.push_back(new TankController);  // a controller without a tank is skipped
+    AddTank(2, 2, false);
+    AddTank(3, 1, false);
+    const int count = 4;
+    struct Case {
+        int id;
+        bool teamGame;
+        int index;  // count for none
+    } cases[] = {
+        {2, false, 2},    {5, false, 0},  {7, false, count},
+        {-3, false, 0},   // no unit id -3: the first tank of colour 2
+        {-2, false, 3},   {-3, true, count}, {-9, false, count}, {0, false, count},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        game.teamGame = c.teamGame;
+        auto [controller, index] = game.FindControllerByTankId(c.id);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(controller, c.index < count ? game.controllers[c.index] : nullptr);
+    }
+}
+
+TEST_F(GameTest, ClearingTheWorldDeletesObjectsAndEmptiesTheGrid) {
+    game.spatialGrid.resize(4);
+    game.ClearObjectLists();
+    EXPECT_EQ(game.spatialGrid.size(), 4u);
+
+    Tank* tank = AddTank(0, 0, true);
+    game.particles.push_back(new ParticleSystem);
+    game.localTank = tank;
+    game.localTankId = 0;
+    game.spatialGrid[1].push_back(tank);
+    game.ClearObjectLists();
+    EXPECT_TRUE(game.tanks.empty());
+    EXPECT_TRUE(game.controllers.empty());
+    EXPECT_TRUE(game.particles.empty());
+    EXPECT_EQ(game.localTank, nullptr);
+    EXPECT_EQ(game.localTankId, 0);
+    EXPECT_EQ(game.spatialGrid.size(), 4u);
+    EXPECT_TRUE(game.spatialGrid[1].empty());
+}
+
+class GameSettingsTest : public tvtest::GameFixture {
+protected:
+    // A complete file of version 1.1 whose turret cost is `turretCost` and whose colours all
+    // default to `weapon`.
+    static std::string File(int turretCost, const std::string& weapon) {
+        std::string text = "Version 1.1\nTurretCost " + std::to_string(turretCost) + "\n";
+        for (int i = 1; i < 21; ++i) text += "Setting " + std::to_string(i) + "\n";
+        for (int k = 0; k < 10; ++k) text += "a 1 b 2 c 3 d 4 e 5 f 0.5 g 7\n";
+        for (int c = 0; c < 8; ++c) text += "Colour " + weapon + "\n";
+        return text + "Acceleration 0.003 Speed 0.2\n";
+    }
+
+    void SetUp() override {
+        os::SetMessageBoxHook([this](const std::string&, const std::string& text, os::MessageIcon) {
+            messages.push_back(text);
+        });
+    }
+    void TearDown() override {
+        os::SetMessageBoxHook(nullptr);
+        currentTuning = Tuning();
+    }
+
+    tvtest::TempDir dir;
+    tvtest::ScopedCwd cwd{dir.Path()};
+    std::vector<std::string> messages;
+};
+
+TEST_F(GameSettingsTest, ADamagedFileKeepsTheValuesInForce) {
+    dir.Write("GameSettings.txt", File(70, "Homing"));
+    game.LoadGameSettings("Maps//arena.map.txt");
+    EXPECT_EQ(currentTuning.settings.TurretCost, 70);
+    EXPECT_EQ(currentTuning.weapons[9].ammunition, 5);
+    EXPECT_EQ(game.teamDefaultWeapon, (std::array<int, 8>{9, 9, 9, 9, 9, 9, 9, 9}));
+    EXPECT_TRUE(messages.empty());
+
+    std::string cut = File(80, "Rocket");
+    dir.Write("Maps/arena.map.txt", cut.substr(0, cut.find("Colour")));
+    game.LoadGameSettings("Maps//arena.map.txt");
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(currentTuning.settings.TurretCost, 70);
+    EXPECT_EQ(game.teamDefaultWeapon[0], 9);
+
+    dir.Write("Maps/arena.map.txt", File(80, "Rocket"));
+    game.LoadGameSettings("Maps//arena.map.txt");
+    EXPECT_EQ(currentTuning.settings.TurretCost, 80);
+    EXPECT_FLOAT_EQ(currentTuning.settings.TankMaxSpeed, 0.2f);
+    EXPECT_EQ(game.teamDefaultWeapon[7], 4);
+}
+
+}  // namespace
