@@ -129,6 +129,8 @@ bool GameMap::ReadHeader(const std::string& path, double* version, std::string* 
         return false;
     }
     ApplyHeader(file, path);
+    // A hash made for another grid size no longer fits the map.
+    if (wallHash_.size() != size_t(gridN_) * size_t(gridN_)) wallHash_.clear();
     if (version) *version = file.version;
     return true;
 }

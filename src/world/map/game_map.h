@@ -81,10 +81,6 @@ public:
     float MinZ() const;
     float MaxZ() const;
     float MapSize() const { return mapSize_; }
-    float StoredMinX() const { return minX_; }
-    float StoredMaxX() const { return maxX_; }
-    float StoredMinZ() const { return minZ_; }
-    float StoredMaxZ() const { return maxZ_; }
 
     // The spatial grid: N x N cells from (MinX, MinZ), index = column + N * row.
     int SpatialGridSize() const { return gridN_; }
@@ -92,8 +88,6 @@ public:
     void CellCoords(int cell, int& column, int& row) const;
     int CellIndexWrapped(int column, int row) const;
     int CellIndexAt(float x, float z) const;
-    // The walls listed in a spatial cell.
-    const std::vector<Wall*>& WallsInCell(int cell) const { return wallHash_[size_t(cell)]; }
 
     // The point lies inside a wall on the ground, looking at the 3 x 3 cells around `cell`.
     bool IsBlocked(float x, float z, int cell) const;
@@ -107,16 +101,12 @@ public:
     const MapTexture* BackgroundTexture() const { return background_.get(); }
 
     int WallCount() const { return static_cast<int>(walls_.size()); }
-    Wall& GetWall(int i) { return *walls_.at(size_t(i)); }
     const Wall& GetWall(int i) const { return *walls_.at(size_t(i)); }
 
     TurretPlacement GetTurretPlacement(int i) const { return turretPlacements.at(size_t(i)); }
     FactoryPlacement GetFactoryPlacement(int i) const { return factoryPlacements.at(size_t(i)); }
     BasePlacement GetBasePlacement(int i) const { return basePlacements.at(size_t(i)); }
     VolcanoPlacement GetVolcanoPlacement(int i) const { return volcanoPlacements.at(size_t(i)); }
-
-    MapOwner* Owner() const { return owner_; }
-    MapGraphics* Graphics() const { return graphics_; }
 
     // The level as read.
     std::vector<TurretPlacement> turretPlacements;

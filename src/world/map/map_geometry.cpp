@@ -1,5 +1,6 @@
 // The geometric operations of GameMap: wrap-around distances, bounds, spatial cells, the
 // point-in-wall test, line of sight and the minimap image.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/os/files.h"
