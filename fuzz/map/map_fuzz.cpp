@@ -1,5 +1,6 @@
 // The map reader on arbitrary bytes: it must refuse or accept without fault, and whatever it
 // accepts must write, read back to the same bytes and build a map.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -25,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto map = GameMap::FromMapFile(nullptr, nullptr, file, "Maps//fuzz.map", MapUse::Play, &error);
     if (!map) std::abort();
-    // Short walks only: a walk of more than 500 steps writes a report file.
-    const float x0 = map->MinX(), z0 = map->MinZ();
-    map->IsPathClear({x0 + 1, 0, z0 + 1}, {x0 + 40, 0, z0 + 25}, nullptr, nullptr);
-    map->IsBlocked(map->MaxX(), z0, map->CellIndexAt(map->MaxX(), z0));
+    // A short walk between points of the wrap square, which always ends within 500 steps: a
+    // longer one would write its report file.
+    const float h = map->MapSize() / 2, span = std::min(map->MapSize() * 0.8f, 300.0f);
+    map->IsPathClear({-h + 1, 0, -h + 1}, {-h + span, 0, -h + span / 2}, nullptr, nullptr);
+    map->IsBlocked(map->MaxX(), map->MinZ(), map->CellIndexAt(map->MaxX(), map->MinZ()));
     return 0;
 }
