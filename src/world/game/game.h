@@ -27,7 +27,7 @@ class GameApp;
 class GameMap;
 class GameObject;
 class IntroLogo;
-class MapHint;
+struct MapHint;
 class Mineral;
 class Mp3Player;
 class NetSession;
