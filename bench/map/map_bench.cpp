@@ -11,7 +11,9 @@ namespace {
 
 constexpr float kSize = 1024;
 
-float Uniform(os::Random& random, float lo, float hi) { return lo + (hi - lo) * float(random.Next()) / float(os::Random::kMax); }
+float Uniform(os::Random& random, float lo, float hi) {
+    return lo + (hi - lo) * float(random.Next()) / float(os::Random::kMax);
+}
 
 // A wrap-around map with 2000 small walls, its walk grid blocked where they stand, and a few
 // hundred waypoints.
@@ -28,8 +30,10 @@ const std::vector<uint8_t>& LargeMapBytes() {
             float x = Uniform(random, -kSize / 2, kSize / 2), z = Uniform(random, -kSize / 2, kSize / 2);
             float r = Uniform(random, 1.5f, 8);
             int n = 3 + random.Next() % 8;
-            for (int k = 0; k < n; ++k)
-                w.points.push_back({x + r * std::cos(6.2831853f * float(k) / float(n)), z + r * std::sin(6.2831853f * float(k) / float(n))});
+            for (int k = 0; k < n; ++k) {
+                float a = 6.2831853f * float(k) / float(n);
+                w.points.push_back({x + r * std::cos(a), z + r * std::sin(a)});
+            }
             f.walls.push_back(w);
         }
         f.walkGrid.Resize(int32_t(kSize), int32_t(kSize), 1);
@@ -40,7 +44,7 @@ const std::vector<uint8_t>& LargeMapBytes() {
                 if (map->IsBlocked(x, z, map->CellIndexAt(x, z))) f.walkGrid.At(r, c) = 0;
             }
         for (int i = 0; i < 400; ++i) {
-            NavNodeRecord node{int32_t(random.Next() % 1024), int32_t(random.Next() % 1024), 6 + random.Next() % 40, {}};
+            NavNodeRecord node{random.Next() % 1024, random.Next() % 1024, 6 + random.Next() % 40, {}};
             for (int k = 0; k < 4; ++k) node.links.push_back(random.Next() % 400);
             f.nodes.push_back(node);
         }

@@ -86,7 +86,8 @@ std::unique_ptr<GameMap> GameMap::Load(MapGraphics* graphics, const std::string&
         MapFile file;
         if (ReadMapBytes(path, kMaxMapFileBytes, bytes, larger, why)) {
             if (larger)
-                why = os::FormatC("the file is larger than %llu bytes", static_cast<unsigned long long>(kMaxMapFileBytes));
+                why = os::FormatC("the file is larger than %llu bytes",
+                                  static_cast<unsigned long long>(kMaxMapFileBytes));
             else if (DecodeMap(bytes, file, why))
                 return FromMapFile(graphics, owner, file, path, use, error);
         }
@@ -225,7 +226,8 @@ MapFile GameMap::ToMapFile() const {
     f.options = options;
     f.options.settingsFileName = MapGameOptions().settingsFileName;
     f.gameViewHeight = gameViewHeight;
-    for (int i = 0; i < startPositionCount && i < kMaxStartPositions; ++i) f.starts.push_back({startPositions[i], startColour[i]});
+    for (int i = 0; i < startPositionCount && i < kMaxStartPositions; ++i)
+        f.starts.push_back({startPositions[i], startColour[i]});
     f.minX = minX_;
     f.maxX = maxX_;
     f.minZ = minZ_;

@@ -92,7 +92,8 @@ public:
     // The point lies inside a wall on the ground, looking at the 3 x 3 cells around `cell`.
     bool IsBlocked(float x, float z, int cell) const;
     // Line of sight from p1 to p2 in steps of one unit, asking the owner whether each step is free.
-    bool IsPathClear(const math::Vec3& p1, const math::Vec3& p2, const GameObject* ignoreA, const GameObject* ignoreB) const;
+    bool IsPathClear(const math::Vec3& p1, const math::Vec3& p2, const GameObject* ignoreA,
+                     const GameObject* ignoreB) const;
 
     // Scrolling maps: rewrites the ground quad for the view rectangle so that it covers the view
     // and its texture stays fixed in the world; returns the translation to draw it with.

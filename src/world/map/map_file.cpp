@@ -313,7 +313,8 @@ void Decoder::Body(MapFile& f) {
     Section("walk grid");
     int32_t rows = in_.I32(), columns = in_.I32();
     if (rows < 1 || columns < 1 || rows > kMaxWalkGridSide || columns > kMaxWalkGridSide)
-        Fail(os::FormatC("the walk grid has %d x %d cells; each side must be 1 to %d", rows, columns, kMaxWalkGridSide));
+        Fail(os::FormatC("the walk grid has %d x %d cells; each side must be 1 to %d", rows, columns,
+                         kMaxWalkGridSide));
     f.walkGrid.rows = rows;
     f.walkGrid.columns = columns;
     WalkGridCells(f.walkGrid);
@@ -466,7 +467,8 @@ bool CheckBody(const MapFile& f, std::string& error) {
     const WalkGrid& g = f.walkGrid;
     if (g.rows < 1 || g.columns < 1 || g.rows > kMaxWalkGridSide || g.columns > kMaxWalkGridSide ||
         g.cells.size() != size_t(g.rows) * size_t(g.columns))
-        return Refuse(error, os::FormatC("the walk grid has %d x %d cells; each side must be 1 to %d (is the map compiled?)",
+        return Refuse(error, os::FormatC("the walk grid has %d x %d cells; each side must be 1 to %d"
+                                         " (is the map compiled?)",
                                          g.rows, g.columns, kMaxWalkGridSide));
     return true;
 }
@@ -507,7 +509,9 @@ bool DecodeMapSummary(std::span<const uint8_t> data, MapSummary& summary, std::s
     return true;
 }
 
-bool CheckMapFile(const MapFile& file, std::string& error) { return CheckHeader(file, error) && CheckBody(file, error); }
+bool CheckMapFile(const MapFile& file, std::string& error) {
+    return CheckHeader(file, error) && CheckBody(file, error);
+}
 
 std::vector<uint8_t> EncodeWalkGridRuns(const WalkGrid& grid) {
     std::vector<uint8_t> runs;

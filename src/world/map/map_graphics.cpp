@@ -35,6 +35,7 @@ void MeshGeometry::AddQuad(const std::array<MeshVertex, 4>& corners, const MapTe
         v.normal = n;
         vertices.push_back(v);
     }
-    indices.insert(indices.end(), {base, uint16_t(base + 2), uint16_t(base + 1), base, uint16_t(base + 3), uint16_t(base + 2)});
+    indices.insert(indices.end(),
+                   {base, uint16_t(base + 2), uint16_t(base + 1), base, uint16_t(base + 3), uint16_t(base + 2)});
     AddFaces(2, texture);
 }

@@ -121,7 +121,13 @@ enum LoseCondition : int32_t {
     kLoseYellowBase = 8,
     kLoseAllFriendlyBases = 9,
 };
-enum PlayerKind : int32_t { kPlayerHuman = 0, kPlayerEasy = 1, kPlayerMediumAttack = 2, kPlayerMediumSneaky = 3, kPlayerHard = 4 };
+enum PlayerKind : int32_t {
+    kPlayerHuman = 0,
+    kPlayerEasy = 1,
+    kPlayerMediumAttack = 2,
+    kPlayerMediumSneaky = 3,
+    kPlayerHard = 4,
+};
 
 inline constexpr std::array<const char*, 4> kWinConditionNames{"Destroy", "Gather", "Time runs out", "Enter base"};
 inline constexpr std::array<const char*, 13> kWinTargetNames{

@@ -95,7 +95,8 @@ void Wall::BuildMesh() {
         }
     }
     auto roofVertex = [&](size_t k) { return MeshVertex{{points_[k].x, top, points_[k].z}, {}, u[k], v[k]}; };
-    for (size_t i = 0; i + 2 < n; ++i) mesh_.AddTriangle({roofVertex(i + 2), roofVertex(i + 1), roofVertex(0)}, roofTexture_);
+    for (size_t i = 0; i + 2 < n; ++i)
+        mesh_.AddTriangle({roofVertex(i + 2), roofVertex(i + 1), roofVertex(0)}, roofTexture_);
 
     for (size_t i = 1; i <= n; ++i) {
         const WallPoint &a = points_[i - 1], &b = points_[i % n];
@@ -162,6 +163,7 @@ int Wall::VisibleOffsets(float minX, float minZ, float maxX, float maxZ, float S
     const float offsets[9][2] = {{0, 0}, {-S, 0}, {S, 0}, {0, -S}, {0, S}, {-S, -S}, {S, -S}, {-S, S}, {S, S}};
     int count = 0;
     for (int i = 0; i < (wrapAround ? 9 : 1); ++i)
-        if (IsVisibleAt(minX, minZ, maxX, maxZ, offsets[i][0], offsets[i][1])) out[count++] = {offsets[i][0], 0, offsets[i][1]};
+        if (IsVisibleAt(minX, minZ, maxX, maxZ, offsets[i][0], offsets[i][1]))
+            out[count++] = {offsets[i][0], 0, offsets[i][1]};
     return count;
 }

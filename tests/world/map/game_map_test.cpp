@@ -135,7 +135,9 @@ TEST(GameMap, TexturesAreCachedByExactNameAndLoadedOnlyFromTheirFolder) {
 
     // Names from elsewhere (the level editor's dialogs) never reach the loader unless plain.
     size_t before = graphics.loaded.size();
-    for (const char* name : {"../../secret.jpg", "/etc/passwd", "sub\\x.jpg", ".."}) EXPECT_NE(map->GetTexture(name), nullptr);
+    for (const char* name : {"../../secret.jpg", "/etc/passwd", "sub\\x.jpg", ".."}) {
+        EXPECT_NE(map->GetTexture(name), nullptr);
+    }
     EXPECT_EQ(graphics.loaded.size(), before);
     // Editing needs neither the wall hash nor the minimap.
     EXPECT_TRUE(graphics.minimaps.empty());

@@ -232,7 +232,7 @@ TEST(MapCodec, RefusesBrokenFilesWithAReason) {
         {"roof name with a backslash", [](Fixture& f) { f.walls = {walls[3]}; }, "not a plain file name"},
         {"negative point count", [](Fixture& f) { f.walls = {walls[4]}; }, "-1 points"},
         {"wall point NaN", [](Fixture& f) { f.walls = {walls[5]}; }, "not finite"},
-        {"start position infinite", [](Fixture& f) { f.starts[0].x = std::numeric_limits<float>::infinity(); }, "not a finite"},
+        {"start position infinite", [](Fixture& f) { f.starts[0].x = INFINITY; }, "not a finite"},
         {"bound NaN", [](Fixture& f) { f.minZ = std::nanf(""); }, "not finite"},
         {"map size 5", [](Fixture& f) { f.mapSize = 5; }, "map size 5 is outside"},
         {"map size 0", [](Fixture& f) { f.mapSize = 0; }, "map size 0 is outside"},

@@ -76,7 +76,8 @@ TEST(MapGeometry, SpatialGridSizeFollowsTheMapSize) {
         float S;
         int n;
         float cellSize;
-    } cases[] = {{200, 10, 20}, {150, 8, 18.75f}, {25, 1, 25}, {10, 1, 10}, {1000, 48, 1000.0f / 48}, {4096, 205, 4096.0f / 205}};
+    } cases[] = {{200, 10, 20}, {150, 8, 18.75f}, {25, 1, 25},
+                 {10, 1, 10},   {1000, 48, 1000.0f / 48}, {4096, 205, 4096.0f / 205}};
     for (const Case& c : cases) {
         auto map = SquareMap(c.S, false);
         EXPECT_EQ(map->SpatialGridSize(), c.n) << c.S;
