@@ -20,9 +20,8 @@ GameMap::GameMap(MapGraphics* graphics, FromFile) : graphics_(graphics), owner_(
 GameMap::GameMap(MapGraphics* graphics, MapOwner* owner) : graphics_(graphics), owner_(owner) {
     Reset();
     BuildGround();
-    MapFile defaults;
-    missionBriefing = defaults.missionBriefing;
-    endBriefing = defaults.endBriefing;
+    missionBriefing = kDefaultMissionBriefing;
+    endBriefing = kDefaultEndBriefing;
     respawnDelay = 10;
     life.fill(200);
     options.SetDefaults();
@@ -124,7 +123,7 @@ bool GameMap::ReadHeader(const std::string& path, double* version, std::string* 
     bool larger = false;
     std::string why;
     MapFile file;
-    // The header ends long before the size limit, so a prefix of that size is enough.
+    // Messages and hints make the header as long as they like, so the file is read whole.
     if (!ReadMapBytes(path, kMaxMapFileBytes, bytes, larger, why) || !DecodeMapHeader(bytes, file, why)) {
         if (error) *error = why;
         return false;

@@ -26,6 +26,9 @@ inline constexpr float kMaxMapSize = 4096.0f;
 inline constexpr int32_t kMaxWalkGridSide = 4096;
 inline constexpr uint64_t kMaxMapFileBytes = 256ull << 20;
 
+inline constexpr const char* kDefaultMissionBriefing = "Write the mission briefing here (use CTRL-ENTER for new line)";
+inline constexpr const char* kDefaultEndBriefing = "Write the end briefing here.";
+
 struct MapStart {
     StartPosition position;
     int32_t colour = 0;
@@ -69,13 +72,13 @@ struct MapFile {
     int32_t mapNumber = 1;  // the campaign level id
     uint8_t scrolling = 0;
     uint8_t wrapAround = 0;
-    std::string missionBriefing = "Write the mission briefing here (use CTRL-ENTER for new line)";
+    std::string missionBriefing = kDefaultMissionBriefing;
     bool hasVoicePath = false;  // the file has the voice path field (readers derive the path instead)
     std::string voicePath;  // as stored, up to its terminator
     std::vector<TimedMessage> messages;
     std::vector<MapHintRecord> hints;
     MapCampaign campaign;
-    std::string endBriefing = "Write the end briefing here.";
+    std::string endBriefing = kDefaultEndBriefing;
     std::string wallTexture = "wall.jpg";  // the current names for walls
     std::string roofTexture = "roof.jpg";
     std::string groundTexture = "floor.jpg";
