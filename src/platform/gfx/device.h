@@ -147,8 +147,8 @@ public:
     bool BeginScene();
     bool EndScene();
     bool InScene() const { return inScene_; }
-    // Clears the whole render target (kClearTarget) to a colour and the depth surface
-    // (kClearZBuffer) to z and the stencil to a value.
+    // Clears the viewport's rectangle of the render target (kClearTarget) to a colour and of
+    // the depth surface (kClearZBuffer) to z and the stencil to a value.
     void Clear(uint32_t flags, Color color, float z, uint32_t stencil);
 
     // --- state
@@ -238,6 +238,7 @@ public:
     // into the block instead of being applied.
     void BeginStateBlock();
     std::unique_ptr<StateBlock> EndStateBlock();
+    bool RecordingStateBlock() const { return recording_ != nullptr; }
 
     // --- for back ends, effects and tests
     const DeviceState& State() const { return state_; }

@@ -184,9 +184,11 @@ void HeadlessDevice::DoClear(uint32_t flags, Color color, float z, uint32_t sten
     if (d.format == Format::R32F) texel = FloatBits(((color >> 16) & 0xFF) / 255.0f);
     if (BytesPerPixel(d.format) != 4) return;
     auto it = std::find_if(targets_.begin(), targets_.end(), [&](const auto& t) { return t.first == target; });
-    if (it == targets_.end()) it = targets_.insert(targets_.end(), {target, {}});
-    it->second.resize(size_t(d.width) * d.height * 4);
-    for (size_t i = 0; i < it->second.size(); i += 4) std::memcpy(it->second.data() + i, &texel, 4);
+    if (it == targets_.end()) it = targets_.insert(targets_.end(), {target, std::vector<uint8_t>(size_t(d.width) * d.height * 4)});
+    const Viewport& vp = State().viewport;
+    uint32_t x1 = std::min(d.width, vp.x + vp.width), y1 = std::min(d.height, vp.y + vp.height);
+    for (uint32_t y = vp.y; y < y1; ++y)
+        for (uint32_t x = vp.x; x < x1; ++x) std::memcpy(it->second.data() + (size_t(y) * d.width + x) * 4, &texel, 4);
 }
 
 void HeadlessDevice::DoDraw(const DrawCall& call) {

@@ -38,7 +38,7 @@ Sprite::Sprite(Device& device) : device_(device) {}
 Sprite::~Sprite() = default;
 
 bool Sprite::Begin(uint32_t flags) {
-    if (begun_) return false;
+    if (begun_ || device_.RecordingStateBlock()) return false;
     if (!saved_) {
         // A block of every state the sprite changes, to put them back at End.
         device_.BeginStateBlock();

@@ -224,6 +224,14 @@ TEST(HeadlessDevice, RenderTargetsClearAndReadBack) {
     ASSERT_TRUE(d->ReadSurface(*back, s));
     EXPECT_EQ(s.width, 800u);
     EXPECT_EQ(s.Pixel(799, 599), 0xFF336699u);
+    // A clear covers the viewport only.
+    d->SetViewport({10, 20, 5, 5, 0, 1});
+    d->Clear(kClearTarget, 0xFF000000, 1.0f, 0);
+    ASSERT_TRUE(d->ReadSurface(*back, s));
+    EXPECT_EQ(s.Pixel(10, 20), 0xFF000000u);
+    EXPECT_EQ(s.Pixel(14, 24), 0xFF000000u);
+    EXPECT_EQ(s.Pixel(15, 24), 0xFF336699u);
+    EXPECT_EQ(s.Pixel(14, 25), 0xFF336699u);
     EXPECT_FALSE(d->SetRenderTarget(nullptr));
     EXPECT_FALSE(d->SetRenderTarget(backDepth)) << "a depth surface is no render target";
 }
