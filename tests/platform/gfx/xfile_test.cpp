@@ -6,6 +6,9 @@
 #include "platform/gfx/xfile.h"
 #include "support/temp_dir.h"
 
+// Assimp's X importer leaks the part of a mesh it was reading when it stops at a broken file.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libassimp.so\n"; }
+
 namespace {
 
 using namespace gfx;
