@@ -214,7 +214,8 @@ void Device::SetTexture(uint32_t stage, const Texture* texture) {
 
 const Texture* Device::GetTexture(uint32_t stage) const { return stage < kMaxStages ? state_.textures[stage] : nullptr; }
 
-static math::Mat4& TransformSlot(DeviceState& s, TransformType type) {
+template <typename State>
+static auto& TransformSlot(State& s, TransformType type) {
     switch (type) {
         case TransformType::View: return s.view;
         case TransformType::Projection: return s.projection;
@@ -236,7 +237,7 @@ void Device::SetTransform(TransformType type, const math::Mat4& matrix) {
 }
 
 const math::Mat4& Device::GetTransform(TransformType type) const {
-    return TransformSlot(const_cast<DeviceState&>(state_), type);
+    return TransformSlot(state_, type);
 }
 
 void Device::SetMaterial(const Material& material) {

@@ -50,18 +50,18 @@ bool ParseSamplerOption(std::string_view word, EffectParamDesc& p) {
     if (eq == std::string_view::npos) return false;
     std::string_view key = word.substr(0, eq), value = word.substr(eq + 1);
     if (key == "filter" || key == "mip") {
-        uint32_t f;
-        if (value == "none" && key == "mip") f = 0;
-        else if (value == "point") f = 1;
-        else if (value == "linear") f = 2;
+        Filter f;
+        if (value == "none" && key == "mip") f = Filter::None;
+        else if (value == "point") f = Filter::Point;
+        else if (value == "linear") f = Filter::Linear;
         else return false;
         (key == "filter" ? p.filter : p.mipFilter) = f;
         return true;
     }
     if (key == "address") {
-        if (value == "wrap") p.address = 1;
-        else if (value == "mirror") p.address = 2;
-        else if (value == "clamp") p.address = 3;
+        if (value == "wrap") p.address = Address::Wrap;
+        else if (value == "mirror") p.address = Address::Mirror;
+        else if (value == "clamp") p.address = Address::Clamp;
         else return false;
         return true;
     }
@@ -173,7 +173,6 @@ bool ParseEffect(std::string_view text, EffectDesc& out, std::string* error) {
             return fail("unknown directive \"" + std::string(dir) + "\"");
         }
     }
-    ++lineNo;
     if (!header) return fail("the file must start with \"@effect 1\"");
     if (desc.techniques.empty()) return fail("the effect has no technique");
     for (const auto& t : desc.techniques) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/resource.h"
+#include "platform/gfx/states.h"
 
 namespace gfx {
 
@@ -20,9 +21,9 @@ struct EffectParamDesc {
     std::string name;
     EffectParamType type = EffectParamType::Float;
     // Sampling of a texture parameter.
-    uint32_t filter = 2;     // Filter::Linear
-    uint32_t mipFilter = 2;  // Filter::Linear
-    uint32_t address = 1;    // Address::Wrap
+    Filter filter = Filter::Linear;
+    Filter mipFilter = Filter::Linear;
+    Address address = Address::Wrap;
 };
 
 struct EffectPassDesc {

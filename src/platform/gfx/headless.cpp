@@ -26,7 +26,7 @@ private:
     uint32_t width_, height_;
 };
 
-bool IsColorFormat(Format f) { return f == Format::X8R8G8B8 || f == Format::A8R8G8B8 || f == Format::R5G6B5; }
+bool IsDisplayFormat(Format f) { return f == Format::X8R8G8B8 || f == Format::R5G6B5; }
 
 class HeadlessDriver : public Driver {
 public:
@@ -57,7 +57,7 @@ public:
     bool CheckDeviceType(uint32_t adapter, DeviceType type, Format adapterFormat, Format backBufferFormat,
                          bool) const override {
         if (adapter >= AdapterCount() || type != DeviceType::Hal) return false;
-        if (!IsColorFormat(adapterFormat) || adapterFormat == Format::A8R8G8B8) return false;
+        if (!IsDisplayFormat(adapterFormat)) return false;
         // The back buffer has the adapter's colour layout, with or without alpha.
         if (backBufferFormat == adapterFormat) return true;
         return adapterFormat == Format::X8R8G8B8 && backBufferFormat == Format::A8R8G8B8;

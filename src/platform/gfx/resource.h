@@ -37,7 +37,6 @@ protected:
     Resource(Device& device, Pool pool, bool counted);
 
 private:
-    friend class Device;
     std::shared_ptr<detail::DeviceLink> link_;
     Pool pool_;
     bool counted_;

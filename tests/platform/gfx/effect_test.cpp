@@ -33,9 +33,10 @@ TEST(EffectFile, ParsesTechniquesPassesAndParameters) {
     EXPECT_EQ(d.params[1].type, EffectParamType::Material);
     const EffectParamDesc* shadow = d.FindParam("shadowTexture");
     ASSERT_NE(shadow, nullptr);
-    EXPECT_EQ(shadow->filter, 1u);
-    EXPECT_EQ(shadow->mipFilter, 0u);
-    EXPECT_EQ(shadow->address, 3u);
+    EXPECT_EQ(shadow->filter, Filter::Point);
+    EXPECT_EQ(shadow->mipFilter, Filter::None);
+    EXPECT_EQ(shadow->address, Address::Clamp);
+    EXPECT_EQ(d.params[0].address, Address::Wrap) << "defaults";
     ASSERT_EQ(d.techniques.size(), 1u);
     const EffectPassDesc& pass = d.techniques[0].passes.at(0);
     EXPECT_EQ(pass.vertexLine, 10);
@@ -51,10 +52,6 @@ TEST(EffectFile, ParsesTechniquesPassesAndParameters) {
 }
 
 TEST(EffectFile, RefusesBrokenFiles) {
-    struct Case {
-        const char* text;
-        const char* error;
-    };
     const std::string pass = "@technique T\n@pass\n@vertex\nvoid main() {}\n@fragment\nvoid main() {}\n";
     const std::string cases[][2] = {
         {"", "must start"},
