@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/headless.h"
+#include "platform/gfx/sprite.h"
+
+namespace {
+
+using namespace gfx;
+
+// The transform that puts a source rectangle onto a destination rectangle, as the game's
+// sprites build it: scale by destination over source size, then move to the destination.
+math::Mat4 Fit(const Rect& src, float l, float t, float r, float b) {
+    return math::Scaling((r - l) / float(src.right - src.left), (b - t) / float(src.bottom - src.top), 1) *
+           math::Translation(l, t, 0);
+}
+
+TEST(SpriteGeometry, SourceRectangleLandsOnTheDestinationPixels) {
+    const Rect src{0, 0, 64, 64};
+    auto q = BuildSpriteQuad(256, 256, &src, nullptr, nullptr, 0x7FFFFFFF, Fit(src, 100, 50, 228, 114));
+    // Corners sit on pixel edges, half a pixel before the centres at whole numbers.
+    EXPECT_FLOAT_EQ(q[0].x, 99.5f);
+    EXPECT_FLOAT_EQ(q[0].y, 49.5f);
+    EXPECT_FLOAT_EQ(q[2].x, 227.5f);
+    EXPECT_FLOAT_EQ(q[2].y, 113.5f);
+    EXPECT_FLOAT_EQ(q[1].x, 227.5f);
+    EXPECT_FLOAT_EQ(q[3].y, 113.5f);
+    EXPECT_FLOAT_EQ(q[0].u, 0.0f);
+    EXPECT_FLOAT_EQ(q[2].u, 0.25f);
+    EXPECT_FLOAT_EQ(q[2].v, 0.25f);
+    for (const auto& v : q) {
+        EXPECT_EQ(v.color, 0x7FFFFFFFu);
+        EXPECT_EQ(v.rhw, 1.0f);
+        EXPECT_EQ(v.z, 0.0f);
+    }
+
+    const Rect part{16, 32, 48, 40};
+    q = BuildSpriteQuad(64, 128, &part, nullptr, nullptr, 0, math::Mat4::Identity());
+    EXPECT_FLOAT_EQ(q[2].x, 31.5f) << "an untransformed sprite is its source size";
+    EXPECT_FLOAT_EQ(q[2].y, 7.5f);
+    EXPECT_FLOAT_EQ(q[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(q[0].v, 0.25f);
+    EXPECT_FLOAT_EQ(q[2].u, 0.75f);
+    EXPECT_FLOAT_EQ(q[2].v, 40.0f / 128.0f);
+
+    math::Vec3 centre{8, 4, 0}, pos{100, 200, 0.5f};
+    q = BuildSpriteQuad(64, 128, &part, &centre, &pos, 0, math::Mat4::Identity());
+    EXPECT_FLOAT_EQ(q[0].x, 91.5f);
+    EXPECT_FLOAT_EQ(q[0].y, 195.5f);
+    EXPECT_FLOAT_EQ(q[0].z, 0.5f);
+}
+
+TEST(SpriteGeometry, BackwardRectanglesAreMirrored) {
+    const Rect src{0, 0, 64, 64};
+    struct Case {
+        const char* name;
+        float l, t, r, b;
+    };
+    const Case cases[] = {{"right to left", 228, 50, 100, 114}, {"bottom to top", 100, 114, 228, 50}};
+    for (const Case& c : cases) {
+        auto q = BuildSpriteQuad(256, 256, &src, nullptr, nullptr, 0, Fit(src, c.l, c.t, c.r, c.b));
+        // The texture's left column lands on the given left edge, whichever side that is.
+        EXPECT_FLOAT_EQ(q[0].x, c.l - 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(q[0].y, c.t - 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(q[2].x, c.r - 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(q[2].y, c.b - 0.5f) << c.name;
+        EXPECT_FLOAT_EQ(q[0].u, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(q[2].u, 0.25f) << c.name;
+    }
+}
+
+TEST(Sprite, DrawsWithItsOwnStatesAndPutsTheCallersBack) {
+    auto h = CreateHeadlessDevice();
+    auto tex = h->CreateTexture(256, 256, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    auto other = h->CreateTexture(4, 4, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    h->SetTexture(0, other.get());
+    h->SetRenderState(RenderState::ZFunc, CompareFunc::Always);
+
+    Sprite sprite(*h);
+    const Rect src{0, 0, 64, 64};
+    ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteSortTexture));
+    sprite.SetTransform(Fit(src, 10, 10, 74, 74));
+    ASSERT_TRUE(sprite.Draw(tex.get(), &src, nullptr, nullptr, 0x80FF0000));
+    ASSERT_TRUE(sprite.End());
+
+    ASSERT_EQ(h->Draws().size(), 1u);
+    const DrawRecord& r = h->Draws()[0];
+    EXPECT_EQ(r.call.type, PrimitiveType::TriangleList);
+    EXPECT_EQ(r.call.primitiveCount, 2u);
+    EXPECT_EQ(r.state.vertexFormat, kFormatScreenColorTex);
+    EXPECT_EQ(r.state.textures[0], tex.get());
+    auto rs = [&](RenderState s) { return r.state.render[uint32_t(s)]; };
+    EXPECT_EQ(rs(RenderState::CullMode), uint32_t(Cull::None));
+    EXPECT_EQ(rs(RenderState::Lighting), 0u);
+    EXPECT_EQ(rs(RenderState::AlphaBlendEnable), 1u);
+    EXPECT_EQ(rs(RenderState::SrcBlend), uint32_t(Blend::SrcAlpha));
+    EXPECT_EQ(rs(RenderState::DestBlend), uint32_t(Blend::InvSrcAlpha));
+    EXPECT_EQ(rs(RenderState::ZFunc), uint32_t(CompareFunc::Always)) << "depth is the caller's";
+    EXPECT_EQ(r.state.samplers[0][uint32_t(SamplerState::MagFilter)], uint32_t(Filter::Linear));
+    EXPECT_EQ(r.state.samplers[0][uint32_t(SamplerState::AddressU)], uint32_t(Address::Clamp));
+    EXPECT_EQ(r.state.stages[0][uint32_t(TextureStageState::AlphaOp)], uint32_t(TextureOp::Modulate));
+    auto v = r.VerticesAs<VertexScreenColorTex>();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].x, 9.5f);
+    EXPECT_FLOAT_EQ(v[2].x, 73.5f);
+    EXPECT_EQ(v[5].color, 0x80FF0000u);
+
+    EXPECT_EQ(h->GetTexture(0), other.get());
+    EXPECT_EQ(h->GetRenderState(RenderState::CullMode), uint32_t(Cull::CCW));
+    EXPECT_EQ(h->GetRenderState(RenderState::Lighting), 1u);
+    EXPECT_EQ(h->GetRenderState(RenderState::AlphaBlendEnable), 0u);
+    EXPECT_EQ(h->GetSamplerState(0, SamplerState::MagFilter), uint32_t(Filter::Point));
+}
+
+TEST(Sprite, BatchesGroupByTextureWhenAsked) {
+    auto h = CreateHeadlessDevice();
+    auto a = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    auto b = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    Sprite sprite(*h);
+    for (uint32_t flags : {0u, uint32_t(kSpriteSortTexture)}) {
+        sprite.Begin(flags);
+        for (const Texture* t : {a.get(), b.get(), a.get()}) sprite.Draw(t, nullptr, nullptr, nullptr, 0xFFFFFFFF);
+        sprite.End();
+    }
+    ASSERT_EQ(h->Draws().size(), 5u);
+    EXPECT_EQ(h->Draws()[0].state.render[uint32_t(RenderState::AlphaBlendEnable)], 0u);
+    EXPECT_EQ(h->Draws()[2].state.textures[0], a.get()) << "unsorted: in drawing order";
+    EXPECT_EQ(h->Draws()[3].state.textures[0], a.get());
+    EXPECT_EQ(h->Draws()[3].call.primitiveCount, 4u) << "sorted: both sprites of a in one draw";
+    EXPECT_EQ(h->Draws()[4].state.textures[0], b.get());
+
+    // The sprite's buffer lives in the default pool: it must go before a reset.
+    h->LoseDevice();
+    h->AllowReset();
+    EXPECT_EQ(h->Reset(h->Params()), Result::InvalidCall);
+}
+
+}  // namespace
