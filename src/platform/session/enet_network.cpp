@@ -57,6 +57,13 @@ void SetTimeout(ENetPeer* peer, uint32_t ms) {
     enet_peer_timeout(peer, 0, std::min<uint32_t>(ms, ENET_PEER_TIMEOUT_MINIMUM), ms);
 }
 
+// Not-guaranteed messages are never dropped before sending: ENet's throttle would drop them
+// whenever the round trip grows, which a frame-paced service makes it do all the time. The
+// setting is passed on to the client, so it holds both ways.
+void KeepUnreliable(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 template <class T>
 T RandomValue() {
     std::random_device device;
@@ -143,12 +150,14 @@ public:
         } scope(this);
         uint64_t start = NowMs();
         ENetEvent event;
+        bool drained = false;
         do {
-            if (enet_host_service(host_, &event, 0) <= 0) break;
-            Handle(event, handler);
-        } while (NowMs() - start <= budgetMs);
+            // The call that finds nothing more to hand over has sent what the handler queued.
+            drained = enet_host_service(host_, &event, 0) <= 0;
+            if (!drained) Handle(event, handler);
+        } while (!drained && NowMs() - start <= budgetMs);
         DropSilentNewcomers();
-        enet_host_flush(host_);
+        if (!drained) enet_host_flush(host_);
     }
 
     void Flush() override { enet_host_flush(host_); }
@@ -194,6 +203,7 @@ private:
                 peer->peer = event.peer;
                 peer->helloDeadline = NowMs() + options_.helloTimeoutMs;
                 SetTimeout(event.peer, options_.timeoutMs);
+                KeepUnreliable(event.peer);
                 peers_[event.peer] = std::move(peer);
                 break;
             }
@@ -338,8 +348,10 @@ public:
         if (!host_) return;
         uint64_t start = NowMs();
         ENetEvent event;
+        bool drained = false;
         do {
-            if (enet_host_service(host_, &event, 0) <= 0) break;
+            drained = enet_host_service(host_, &event, 0) <= 0;
+            if (drained) break;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 PacketPtr packet(event.packet);
                 if (connected_) handler(Event{EventKind::Received, kHostId, {}, Bytes(packet.get())});
@@ -351,7 +363,7 @@ public:
                 return;
             }
         } while (NowMs() - start <= budgetMs);
-        enet_host_flush(host_);
+        if (!drained) enet_host_flush(host_);
     }
 
     void Flush() override {

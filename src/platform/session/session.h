@@ -3,8 +3,8 @@
 // A host serves one session on a port; a client finds hosts, connects with the player's name and
 // then talks to that host only. Everything a host or client has to tell its owner (a player
 // arrived or left, a message came in, the session ended) is handed over inside Service, on the
-// calling thread; no send and no other call ever calls the handler. An endpoint belongs to one
-// thread.
+// calling thread; no send and no other call ever calls the handler. What is sent goes out at the
+// next Service or Flush. An endpoint belongs to one thread.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -132,7 +132,8 @@ public:
     virtual size_t BytesWaiting(PlayerId player) const = 0;
     virtual uint32_t RoundTripMs(PlayerId player) const = 0;
     // Sends what is queued, takes in what arrived and hands every event to the handler, until
-    // nothing is left or budgetMs has passed. The handler may send but must not destroy the host.
+    // nothing is left or budgetMs has passed; what the handler sends goes out too. The handler
+    // may send but must not destroy the host.
     virtual void Service(uint32_t budgetMs, const EventHandler& handler) = 0;
     // Sends what is queued now.
     virtual void Flush() = 0;

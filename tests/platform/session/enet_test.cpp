@@ -227,6 +227,28 @@ TEST_F(Enet, LongNotGuaranteedMessagesStayUnreliable) {
     EXPECT_EQ(c.seen.events.back().data, Numbered(2, 10000));
 }
 
+TEST_F(Enet, NotGuaranteedMessagesAreNotHeldBackWhenTheRoundTripVaries) {
+    HostEnd& h = StartHost();
+    ClientEnd& c = NewClient();
+    ASSERT_TRUE(Join(c, h, "Player"));
+    PlayerId id = LastPlayer(h);
+    // After a quick start the client is serviced late every round: the round trip grows from
+    // about 0 to 30 ms.
+    constexpr uint32_t kRounds = 40;
+    for (uint32_t n = 0; n < kRounds; ++n) {
+        h.host->SendTo(id, Numbered(n, 2048), Delivery::NotGuaranteed);
+        h.host->SendTo(id, Text("tick"), Delivery::Guaranteed);
+        h.host->Flush();
+        if (n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(Until([&] { return c.seen.Count(EventKind::Received) >= 2 * (n + 1) || h.host->BytesWaiting(id) == 0; }));
+    }
+    ASSERT_TRUE(Until([&] { return h.host->BytesWaiting(id) == 0; }));
+    Step();
+    size_t snapshots = 0;
+    for (const Seen& s : c.seen.Of(EventKind::Received)) snapshots += s.data.size() == 2048;
+    EXPECT_EQ(snapshots, kRounds);
+}
+
 TEST_F(Enet, RoundTripTimeIsMeasured) {
     HostEnd& h = StartHost();
     ClientEnd& c = NewClient();
