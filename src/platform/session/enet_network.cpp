@@ -12,12 +12,11 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <random>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/session/enet_common.h"
+#include "platform/session/enumeration.h"
 #include "platform/session/session.h"
 #include "platform/session/wire.h"
 
@@ -27,8 +26,6 @@ namespace {
 using enet::Bytes;
 using enet::NowMs;
 using enet::PacketPtr;
-
-constexpr size_t kMaxAnswers = 64;
 
 // Bytes handed to ENet for one peer that ENet has not released yet: not sent, or (guaranteed)
 // not acknowledged.
@@ -64,18 +61,6 @@ void KeepUnreliable(ENetPeer* peer) {
     enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
 }
 
-template <class T>
-T RandomValue() {
-    std::random_device device;
-    T value{};
-    if constexpr (std::is_integral_v<T>) {
-        value = T(device());
-    } else {
-        for (auto& byte : value) byte = uint8_t(device());
-    }
-    return value;
-}
-
 class EnetHost;
 // The host being serviced on this thread: enumeration queries are answered only then.
 thread_local EnetHost* tServicing = nullptr;
@@ -87,7 +72,7 @@ public:
           protocol_(protocol),
           options_(options),
           sessionName_(FitName(options.sessionName)),
-          instance_(RandomValue<InstanceId>()) {
+          instance_(enumeration::RandomInstance()) {
         ENetAddress bound{};
         port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : options.port;
         host_->intercept = Intercept;
@@ -398,26 +383,15 @@ void ReceiveAnswers(int fd, const Protocol& protocol, uint32_t queryId, std::vec
         if (n < 0) return;
         if (size_t(n) != wire::kEnumRecordSize || from.sin_family != AF_INET) continue;
         auto answer = wire::DecodeEnumAnswer(std::span(buffer, size_t(n)), protocol, queryId);
-        if (!answer) continue;
-        bool known = std::any_of(answers.begin(), answers.end(),
-                                 [&](const HostAnswer& a) { return a.instance == answer->instance; });
-        if (known || answers.size() >= kMaxAnswers) continue;
-        answers.push_back({std::move(answer->sessionName), answer->instance,
-                           Address{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)}});
+        if (answer) enumeration::Add(answers, std::move(*answer), {ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)});
     }
 }
 
 bool EnetClient::EnumHosts(std::string_view hostName, uint16_t port, const EnumOptions& options,
                            std::vector<HostAnswer>& answers) {
     answers.clear();
-    std::vector<Address> targets;
-    if (!hostName.empty()) {
-        auto address = ResolveAddress(hostName, port);
-        if (!address) return false;
-        targets.push_back(*address);
-    } else {
-        for (uint32_t ip : options.broadcastIps) targets.push_back({ip, port});
-    }
+    auto targets = enumeration::Targets(hostName, port, options);
+    if (!targets) return false;
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     struct Closer {
@@ -429,7 +403,7 @@ bool EnetClient::EnumHosts(std::string_view hostName, uint16_t port, const EnumO
         setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
     }
 
-    uint32_t queryId = RandomValue<uint32_t>();
+    uint32_t queryId = enumeration::RandomId();
     std::vector<uint8_t> query = wire::EncodeEnumQuery(protocol_, queryId);
     int tries = std::max(1, options.tries);
     uint64_t start = NowMs();
@@ -439,7 +413,7 @@ bool EnetClient::EnumHosts(std::string_view hostName, uint16_t port, const EnumO
     for (;;) {
         uint64_t now = NowMs();
         if (sent < tries && now >= start + uint64_t(sent) * options.retryMs) {
-            for (const Address& target : targets) {
+            for (const Address& target : *targets) {
                 sockaddr_in to{};
                 to.sin_family = AF_INET;
                 to.sin_addr.s_addr = htonl(target.ip);

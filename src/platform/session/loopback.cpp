@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <deque>
 #include <map>
-#include <random>
 #include <vector>
 
 #include "platform/os/tick.h"
+#include "platform/session/enumeration.h"
 #include "platform/session/wire.h"
 
 namespace session {
@@ -67,9 +67,7 @@ public:
     LoopHost(std::shared_ptr<LoopbackNetwork::State> state, const Protocol& protocol, const HostOptions& options,
              Address bound)
         : state_(std::move(state)), protocol_(protocol), options_(options), bound_(bound),
-          sessionName_(FitName(options.sessionName)) {
-        std::random_device device;
-        for (auto& byte : instance_) byte = uint8_t(device());
+          sessionName_(FitName(options.sessionName)), instance_(enumeration::RandomInstance()) {
         state_->hosts[{bound_.ip, bound_.port}] = this;
     }
     ~LoopHost() override;
@@ -99,7 +97,7 @@ private:
     HostOptions options_;
     Address bound_;
     std::string sessionName_;
-    InstanceId instance_{};
+    InstanceId instance_;
     PlayerId nextId_ = 2;
     std::map<PlayerId, std::shared_ptr<Link>> links_;  // the open connections
     std::deque<Item> inbox_;
@@ -154,7 +152,7 @@ LoopHost::~LoopHost() {
 std::shared_ptr<Link> LoopHost::Accept(LoopClient* client, std::span<const uint8_t> hello, size_t clientMax) {
     std::string name;
     if (wire::CheckHello(hello, protocol_, name) != wire::Refusal::None) return nullptr;
-    if (links_.size() >= options_.maxClients) return nullptr;
+    if (links_.size() >= std::max<size_t>(1, options_.maxClients)) return nullptr;
     auto link = std::make_shared<Link>();
     link->host = this;
     link->client = client;
@@ -215,27 +213,17 @@ LoopClient::~LoopClient() {
 bool LoopClient::EnumHosts(std::string_view hostName, uint16_t port, const EnumOptions& options,
                            std::vector<HostAnswer>& answers) {
     answers.clear();
-    std::vector<Address> targets;
-    if (!hostName.empty()) {
-        auto address = ResolveAddress(hostName, port);
-        if (!address) return false;
-        targets.push_back(*address);
-    } else {
-        for (uint32_t ip : options.broadcastIps) targets.push_back({ip, port});
-    }
-    std::random_device device;
-    uint32_t queryId = device();
+    auto targets = enumeration::Targets(hostName, port, options);
+    if (!targets) return false;
+    uint32_t queryId = enumeration::RandomId();
     std::vector<uint8_t> query = wire::EncodeEnumQuery(protocol_, queryId);
     auto ask = [&](const LoopHost& host, uint32_t ip) {
         auto reply = host.Answer(query);
         if (!reply) return;
         auto answer = wire::DecodeEnumAnswer(*reply, protocol_, queryId);
-        if (!answer) return;
-        bool known = std::any_of(answers.begin(), answers.end(),
-                                 [&](const HostAnswer& a) { return a.instance == answer->instance; });
-        if (!known) answers.push_back({std::move(answer->sessionName), answer->instance, {ip, host.Bound().port}});
+        if (answer) enumeration::Add(answers, std::move(*answer), {ip, host.Bound().port});
     };
-    for (const Address& target : targets) {
+    for (const Address& target : *targets) {
         if (target.ip == 0xFFFFFFFFu) {
             // Every host on the port hears a broadcast; one bound to every interface answers
             // from the first loopback address.

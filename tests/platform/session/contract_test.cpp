@@ -85,10 +85,7 @@ void ExpectOrdered(const std::vector<Seen>& received, uint32_t count) {
 }
 
 TEST_F(Contract, GuaranteedAndNotGuaranteedKeepOneOrderBothWays) {
-    HostEnd& h = StartHost();
-    ClientEnd& c = NewClient();
-    ASSERT_TRUE(Join(c, h, "Ann"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer();
     // Bursts of more guaranteed data than may be in flight at once, so later messages are
     // ready to go before earlier guaranteed ones have arrived.
     constexpr uint32_t kCount = 600;
@@ -114,10 +111,7 @@ TEST_F(Contract, GuaranteedAndNotGuaranteedKeepOneOrderBothWays) {
 }
 
 TEST_F(Contract, TenThousandGuaranteedMessagesArriveAllInOrder) {
-    HostEnd& h = StartHost();
-    ClientEnd& c = NewClient();
-    ASSERT_TRUE(Join(c, h, "Ann"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer();
     constexpr uint32_t kCount = 10000;
     for (uint32_t n = 0; n < kCount; ++n) {
         h.host->SendTo(id, Numbered(n, 4 + n % 200), Delivery::Guaranteed);
@@ -215,10 +209,7 @@ TEST_F(Contract, WrongHelloNeverReachesTheGame) {
 }
 
 TEST_F(Contract, BytesWaitingCountsWhatTheOtherEndHasNotTaken) {
-    HostEnd& h = StartHost();
-    ClientEnd& c = NewClient();
-    ASSERT_TRUE(Join(c, h, "Slow"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer();
     for (int i = 0; i < 20; ++i) h.host->SendTo(id, Numbered(i, 1000), Delivery::Guaranteed);
     h.host->Service(0, h.seen.Handler());  // the client does not service
     EXPECT_GE(h.host->BytesWaiting(id), 20000u);

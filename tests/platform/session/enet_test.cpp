@@ -80,12 +80,9 @@ protected:
 TEST_F(Enet, SilentClientIsDroppedAndTheClientThenEndsTheSession) {
     HostOptions o = Options("Arena");
     o.timeoutMs = 400;
-    HostEnd& h = StartHost(o);
     ClientOptions quick;
     quick.timeoutMs = 400;
-    ClientEnd& c = NewClient(kProtocol, quick);
-    ASSERT_TRUE(Join(c, h, "Sleepy"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer(o, quick);
     h.host->SendTo(id, Text("are you there?"), Delivery::Guaranteed);
 
     // Only the host is serviced: the client acknowledges nothing.
@@ -149,10 +146,7 @@ TEST_F(Enet, FirstMessageThatIsNoValidHelloIsRefused) {
 }
 
 TEST_F(Enet, StrangeDatagramsOnTheGamePortChangeNothing) {
-    HostEnd& h = StartHost();
-    ClientEnd& c = NewClient();
-    ASSERT_TRUE(Join(c, h, "Player"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer();
     size_t eventsBefore = h.seen.events.size();
 
     Protocol other = kProtocol;
@@ -208,10 +202,7 @@ TEST_F(Enet, StrangeDatagramsOnTheGamePortChangeNothing) {
 }
 
 TEST_F(Enet, LongNotGuaranteedMessagesStayUnreliable) {
-    HostEnd& h = StartHost();
-    ClientEnd& c = NewClient();
-    ASSERT_TRUE(Join(c, h, "Player"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer();
     ASSERT_TRUE(Until([&] { return h.host->BytesWaiting(id) == 0; }));
 
     // Sent and forgotten at once, though the client acknowledges nothing.
@@ -228,10 +219,7 @@ TEST_F(Enet, LongNotGuaranteedMessagesStayUnreliable) {
 }
 
 TEST_F(Enet, NotGuaranteedMessagesAreNotHeldBackWhenTheRoundTripVaries) {
-    HostEnd& h = StartHost();
-    ClientEnd& c = NewClient();
-    ASSERT_TRUE(Join(c, h, "Player"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer();
     // After a quick start the client is serviced late every round: the round trip grows from
     // about 0 to 30 ms.
     constexpr uint32_t kRounds = 40;
@@ -250,10 +238,7 @@ TEST_F(Enet, NotGuaranteedMessagesAreNotHeldBackWhenTheRoundTripVaries) {
 }
 
 TEST_F(Enet, RoundTripTimeIsMeasured) {
-    HostEnd& h = StartHost();
-    ClientEnd& c = NewClient();
-    ASSERT_TRUE(Join(c, h, "Player"));
-    PlayerId id = LastPlayer(h);
+    auto [h, c, id] = OnePlayer();
     // ENet starts from 500 ms and learns from every acknowledged message.
     for (uint32_t n = 1; n <= 60; ++n) {
         h.host->SendTo(id, Numbered(n, 8), Delivery::Guaranteed);

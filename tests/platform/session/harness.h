@@ -165,6 +165,19 @@ protected:
         harness->During([&] { c.client.reset(); }, [&] { ServiceHosts(); });
     }
 
+    // A host with one client that has joined as a player.
+    struct Game {
+        HostEnd& h;
+        ClientEnd& c;
+        PlayerId id;
+    };
+    Game OnePlayer(const HostOptions& hostOptions = Options("Arena"), const ClientOptions& clientOptions = {}) {
+        HostEnd& h = StartHost(hostOptions);
+        ClientEnd& c = NewClient(kProtocol, clientOptions);
+        if (!Join(c, h, "Player")) throw std::runtime_error("no connection");
+        return {h, c, LastPlayer(h)};
+    }
+
     // The id the host gave the client that joined last.
     PlayerId LastPlayer(const HostEnd& h) const {
         auto created = h.seen.Of(EventKind::PlayerCreated);
