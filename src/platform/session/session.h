@@ -120,7 +120,8 @@ struct HostAnswer {
 
 class Host {
 public:
-    // Closing tells every client that the session ended, waiting at most closeMs.
+    // Closing tells every client that the session ended, after what was sent to it when it
+    // confirms within closeMs, else at once.
     virtual ~Host() = default;
     virtual uint16_t Port() const = 0;
     // To one player, or to every created player with kAllPlayers. Unknown ids are ignored.
