@@ -21,13 +21,13 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 # Runs a folder's CMakeLists.txt in every sub-folder that has one, in name order.
+# A folder that gains a CMakeLists.txt makes the next build configure again.
 function(tv_add_subdirectories)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child IN LISTS children)
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
+  file(GLOB lists CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list IN LISTS lists)
+    get_filename_component(child ${list} DIRECTORY)
+    add_subdirectory(${child})
   endforeach()
 endfunction()
 
