@@ -88,8 +88,16 @@ public:
     void Reset() override { head_.Seek(0); }
     bool IsPlaying() override { return head_.Playing(); }
     uint32_t Position() override { return uint32_t(head_.Frame() * format_.blockAlign); }
-    bool SetVolume(int volume) override { return detail::VolumeInRange(volume) && (volume_ = volume, true); }
-    bool SetPan(int pan) override { return detail::PanInRange(pan) && (pan_ = pan, true); }
+    bool SetVolume(int volume) override {
+        if (!detail::VolumeInRange(volume)) return false;
+        volume_ = volume;
+        return true;
+    }
+    bool SetPan(int pan) override {
+        if (!detail::PanInRange(pan)) return false;
+        pan_ = pan;
+        return true;
+    }
     bool SetFrequency(uint32_t f) override {
         if (!detail::FrequencyInRange(f)) return false;
         frequency_ = f;
@@ -143,23 +151,6 @@ private:
     std::unique_ptr<Playhead> head_;
 };
 
-class NullDevice final : public Device {
-public:
-    bool Available() const override { return true; }
-    std::string Error() const override { return {}; }
-    std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, std::span<const uint8_t> pcm,
-                                              std::string* error) override {
-        uint32_t size = detail::CheckBuffer(format, pcm.size(), error);
-        if (size == 0) return nullptr;
-        return std::make_unique<NullBuffer>(format, size);
-    }
-    MusicChannel& Music(int channel) override { return music_[size_t(std::clamp(channel, 0, kMusicChannels - 1))]; }
-    void Update() override {}
-
-private:
-    std::array<NullMusic, kMusicChannels> music_;
-};
-
 // Plays nothing and reports nothing playing.
 class SilentBuffer final : public SoundBuffer {
 public:
@@ -195,31 +186,36 @@ public:
     uint32_t PositionMs() override { return 0; }
 };
 
-class SilentDevice final : public Device {
+// A device of buffers and channels that need nothing but themselves; available unless it was
+// made with the reason it is not.
+template <class Buffer, class Channel>
+class LocalDevice final : public Device {
 public:
-    explicit SilentDevice(std::string error) : error_(std::move(error)) {}
-    bool Available() const override { return false; }
+    explicit LocalDevice(std::string error = {}) : error_(std::move(error)) {}
+    bool Available() const override { return error_.empty(); }
     std::string Error() const override { return error_; }
     std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, std::span<const uint8_t> pcm,
                                               std::string* error) override {
         uint32_t size = detail::CheckBuffer(format, pcm.size(), error);
         if (size == 0) return nullptr;
-        return std::make_unique<SilentBuffer>(format, size);
+        return std::make_unique<Buffer>(format, size);
     }
     MusicChannel& Music(int channel) override { return music_[size_t(std::clamp(channel, 0, kMusicChannels - 1))]; }
     void Update() override {}
 
 private:
     std::string error_;
-    std::array<SilentMusic, kMusicChannels> music_;
+    std::array<Channel, kMusicChannels> music_;
 };
 
 }  // namespace
 
-std::unique_ptr<Device> CreateNullDevice() { return std::make_unique<NullDevice>(); }
+std::unique_ptr<Device> CreateNullDevice() { return std::make_unique<LocalDevice<NullBuffer, NullMusic>>(); }
 
 namespace detail {
-std::unique_ptr<Device> CreateSilentDevice(std::string error) { return std::make_unique<SilentDevice>(std::move(error)); }
+std::unique_ptr<Device> CreateSilentDevice(std::string error) {
+    return std::make_unique<LocalDevice<SilentBuffer, SilentMusic>>(std::move(error));
+}
 }  // namespace detail
 
 }  // namespace audio
