@@ -220,12 +220,12 @@ private:
 };
 
 struct SdlOptions {
-    // The SDL window whose focus the devices follow, as SDL_GetWindowID gives it. The window's
-    // owner pumps SDL's event queue once a frame before System::Update; the system sees every
-    // event through an event watch, so the owner may handle or drop them as it likes. With 0
-    // there is no window: the devices always have focus, and System::Update pumps the queue
-    // itself and empties it.
-    uint32_t windowId = 0;
+    // The window whose focus the devices follow: the SDL_Window* that gfx::Window::NativeHandle
+    // gives. Its owner pumps SDL's event queue once a frame before System::Update; the system
+    // sees every event through an event watch, so the owner may handle or drop them as it likes.
+    // Without a window the devices always have focus, and System::Update pumps the queue itself
+    // and empties it.
+    void* window = nullptr;
 };
 
 // The real devices, through SDL.

@@ -43,16 +43,16 @@ Uint16 RumbleLevel(int strength) { return Uint16(std::clamp(strength, 0, 100) * 
 
 class SdlSource final : public Source {
 public:
-    explicit SdlSource(const SdlOptions& options) : windowId_(options.windowId) {
+    explicit SdlSource(const SdlOptions& options) : window_(static_cast<SDL_Window*>(options.window)) {
         joysticks_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
         if (!joysticks_) {
             std::fprintf(stderr, "input: no game controllers (%s)\n", SDL_GetError());
             SDL_InitSubSystem(SDL_INIT_EVENTS);
         }
         haptics_ = joysticks_ && SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0;
-        if (windowId_ != 0) {
-            SDL_Window* window = SDL_GetWindowFromID(windowId_);
-            focused_ = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        if (window_) {
+            windowId_ = SDL_GetWindowID(window_);
+            focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
         }
         SDL_AddEventWatch(&SdlSource::Watch, this);
     }
@@ -66,7 +66,7 @@ public:
     }
 
     void Update() override {
-        if (windowId_ == 0) {
+        if (!window_) {
             SDL_PumpEvents();
             SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         }
@@ -103,15 +103,13 @@ public:
     }
 
     void SetRelativeMouse(bool on) override {
-        if (windowId_ != 0) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+        if (window_) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     }
     void SetCursorHidden(bool hidden) override {
-        if (windowId_ != 0) SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+        if (window_) SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
     }
     void SetCursorClipped(bool clipped) override {
-        if (SDL_Window* window = windowId_ ? SDL_GetWindowFromID(windowId_) : nullptr) {
-            SDL_SetWindowGrab(window, clipped ? SDL_TRUE : SDL_FALSE);
-        }
+        if (window_) SDL_SetWindowGrab(window_, clipped ? SDL_TRUE : SDL_FALSE);
     }
 
     void SetTextInput(bool on) override {
@@ -246,7 +244,7 @@ private:
             if (textInput_) text_ += e.text.text;
             break;
         case SDL_WINDOWEVENT:
-            if (windowId_ == 0 || e.window.windowID != windowId_) break;
+            if (!window_ || e.window.windowID != windowId_) break;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                 focused_ = true;
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
@@ -392,7 +390,8 @@ private:
         return e;
     }
 
-    const uint32_t windowId_;
+    SDL_Window* const window_;
+    uint32_t windowId_ = 0;
     bool joysticks_ = false, haptics_ = false;
 
     // Filled by the event watch, which may run on any thread that posts an event.

@@ -51,6 +51,7 @@ public:
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
+    void* Handle() const { return window_; }
     uint32_t Id() const { return id_; }
     // Tells the input system the window got or lost focus, as the window system would.
     void Focus(bool gained);

@@ -191,7 +191,7 @@ TEST(SdlInput, IdenticalPadsKeepDistinctIdentitiesAcrossRunsAndReplugging) {
 
 TEST(SdlInput, WindowWithoutFocusLeavesTheDevicesUnacquired) {
     input::testing::Window window;
-    auto system = input::CreateSdlSystem({.windowId = window.Id()});
+    auto system = input::CreateSdlSystem({.window = window.Handle()});
     VirtualPad pad({});
     window.Focus(true);
     input::testing::PumpEvents();
