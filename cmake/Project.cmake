@@ -75,11 +75,17 @@ function(tv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} tv_test_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE TV_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TV_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  set(env "TV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${A_ENV})
+  # gtest_discover_tests splits a property value that is a list, so ENVIRONMENT holds one
+  # variable; the others reach the test's main as arguments, which sets them before any test.
+  set(env_args "")
+  foreach(var IN LISTS A_ENV)
+    list(APPEND env_args "--tv-env=${var}")
+  endforeach()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+    EXTRA_ARGS ${env_args}
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "TV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # tv_fuzz(name SOURCES ... DEPS ... [CORPUS dir] [SECONDS n])
