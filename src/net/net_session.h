@@ -1,22 +1,102 @@
-// The game's one network connection: the host of a session or a client of one.
+// The game's one network connection: the host of a session or a client of one. What the session
+// layer reports is queued in the inbox, which the game drains once per frame.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "net/host_list_entry.h"
+#include "net/net_message.h"
+#include "net/net_player.h"
+#include "platform/session/session.h"
+
+struct InputSlot;
 struct NetEvent;
 
 class NetSession {
 public:
     static constexpr int kAllPlayers = 0;  // send target: every player
+    static constexpr int kDefaultPort = 2363;
+    // Enumeration sends its queries 100 ms apart and awaits answers 1000 ms after the last.
+    static constexpr int kEnumTries = 3;
+    static constexpr uint32_t kEnumRetryMs = 100;
+    static constexpr uint32_t kEnumTimeoutMs = 1000;
+    // How long a join waits for the host to accept it.
+    static constexpr uint32_t kConnectTimeoutMs = 3000;
+    // Hosts that answer beyond this many are not listed.
+    static constexpr size_t kMaxHostListEntries = 64;
+    // Only sessions of this game are hosted, found and joined.
+    static constexpr session::Protocol kProtocol{
+        session::MakeAppId(0x23532653, 0x2658, 0x3457, {0x2A, 0x6E, 0x79, 0x9F, 0x32, 0x68, 0x70, 0x66}), 1};
 
-    // Closes the session; runs before the session is freed.
+    // Hosts and clients are made with `network`; null for the real network.
+    explicit NetSession(std::shared_ptr<session::Network> network = nullptr);
+    // Runs Shutdown.
+    ~NetSession();
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+
+    // Closes the session and frees what it holds; runs before the session is freed.
     void Shutdown();
-    // Delivers the session's notices and messages on the calling thread, for up to `budgetMs`.
-    void DoWork(uint32_t budgetMs);
-    void SendMapName(const std::string& path, int target);
 
+    // Makes the client end, with an empty host list. False when it cannot be made.
+    bool CreateClient();
+    // Hosts a session named `serverName` on `port` (0 picks a free one and `port` then tells
+    // it) and queues the host's own player. False, after a message box, when it cannot.
+    bool HostSession();
+    // Lists the hosts that answer at `hostName`, or on the local network when it is empty, in
+    // place of the ones listed before. Blocks for the whole enumeration. False when no query
+    // could be sent.
+    bool EnumHosts(std::string_view hostName);
+    // Joins the host of a valid entry as `playerName`; blocks until it accepts or the time-out.
+    bool Connect(const HostListEntry* entry);
+    // Lists an answer: refreshes the entry of the same session, else takes the first invalid
+    // entry, else a new one at the front, so that the last valid entry answered first.
+    void OnEnumHostsResponse(const session::HostAnswer& answer);
+    // The handler of everything the session layer reports, under the inbox lock.
+    void OnDirectPlayMessage(const session::Event& event);
+    // Lets the session layer deliver what it has, for up to `budgetMs`.
+    void DoWork(uint32_t budgetMs);
+    // Sends what is queued now.
+    void Flush();
+
+    // --- Session messages.
+    void SendMapName(const std::string& path, int target);
+    // One message as it came from `sender`, with its true length.
+    void OnReceive(int32_t sender, std::span<const uint8_t> message);
+
+    std::vector<NetPlayer> players;   // host: the host's own player first
+    std::vector<std::string> chatLines;  // received, waiting to be shown
+    std::deque<std::unique_ptr<NetMessage>> inbox;
     std::vector<NetEvent*> eventsToAllUnreliable;  // owned until flushed
+    std::vector<NetEvent*> eventsToAll;            // guaranteed; a client's events for the host
     bool isHost = false;
     bool joined = false;  // a client that the host has described itself to
+    bool closeRequested = false;  // the session ended: the next drain frees it
+    int port = kDefaultPort;
+    int ping = 0;  // client: the round trip in ms last reported by the host
+    uint32_t lastTick = 0;
+    uint32_t lastTankSnapshotTick = 0;
+    uint32_t lastPingTick = 0;
+    char serverName[20] = "Tarvok";
+    char playerName[20] = "Joe Schmoe";
+    char chatInput[80] = {};
+    int ownId = -1;  // a client's player id as the host told it; -1 on the host
+    InputSlot* inputSlot = nullptr;  // the local player's, inside the game
+    // The inbox lock is held by the handler and by the drain; the host-list lock is taken only
+    // inside it.
+    std::recursive_mutex hostListLock, inboxLock;
+    std::list<HostListEntry> hostList;  // the latest answer first
+    std::unique_ptr<session::Client> client;
+    std::unique_ptr<session::Host> server;
+
+private:
+    std::shared_ptr<session::Network> network_;
+    session::EventHandler handler_;
 };

@@ -30,6 +30,7 @@ class IntroLogo;
 struct MapHint;
 class Mineral;
 class Mp3Player;
+struct NetMessage;
 class NetSession;
 class ParticleSystem;
 class Projectile;
@@ -114,6 +115,11 @@ public:
     void Step(float dt);
     void ClientStep(float dt);
     void UpdateNetwork();
+    // Applies every item of the session's inbox in order, under its lock; then frees the
+    // session when it ended, else sends what the network tick queued.
+    void ProcessNetMessages();
+    // Applies one inbox item. It never frees the session: an ended one sets closeRequested.
+    void HandleNetMessage(NetMessage& item);
 
     // --- Engine side.
     gfx::Window* window = nullptr;

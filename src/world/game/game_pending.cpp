@@ -64,10 +64,10 @@ void FrontEndMenu::UpdateLevelWon(float) {}
 void FrontEndMenu::UpdateLevelLost(float) {}
 void FrontEndMenu::UpdatePauseMenu(float) {}
 
-// Network session and network tick.
-void NetSession::Shutdown() {}
-void NetSession::DoWork(uint32_t) {}
+// Session messages, message dispatch and the network tick.
 void NetSession::SendMapName(const std::string&, int) {}
+void NetSession::OnReceive(int32_t, std::span<const uint8_t>) {}
+void Game::HandleNetMessage(NetMessage&) {}
 void Game::UpdateNetwork() {}
 
 // Steps of the game object that read or write the map class: hiding a campaign hint, the camera

@@ -382,7 +382,6 @@ TEST_F(FrameTest, RespawnsEndByRole) {
             EXPECT_EQ(events[0]->words[0], 20);
             EXPECT_EQ(events[0]->words[1], 3);
             EXPECT_EQ(events[0]->words[2], 0);
-            delete events[0];
         }
         delete game.session;
         game.session = nullptr;

@@ -1,0 +1,40 @@
+// One item of the session's inbox: a notice or a message kept until the game's next drain.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// The kind of a session message, the first word of every message on the wire.
+enum class NetMessageType : int32_t {
+    Chat = 0,
+    PlayerInfo = 1,
+    PlayerConnected = PlayerInfo,  // the inbox item of a player that joined
+    PlayerGone = 2,
+    Leaving = 3,
+    YourId = 4,
+    MapName = 5,
+    SessionEnded = 6,  // never sent: the inbox item of a session that ended
+    Snapshot = 7,
+    EventBatch = 8,
+    InputState = 9,
+    FreeColours = 10,
+    ColourChoice = 11,
+};
+
+struct NetMessage {
+    NetMessageType type = NetMessageType::SessionEnded;
+    // PlayerConnected, PlayerGone: the player (-1 for the host's own); Snapshot, EventBatch: the
+    // sender; ColourChoice: the sender's own id.
+    int32_t dpnid = 0;
+    char name[20] = {};            // PlayerConnected, ColourChoice: the player's name
+    int32_t colour = 0;            // ColourChoice: 0-3
+    char path[100] = {};           // MapName
+    uint8_t flags[4] = {};         // FreeColours: 1 for each colour that has a free slot
+    std::vector<uint8_t> payload;  // Snapshot, EventBatch
+
+    // {1, dpnid, 0, 0, name}, the name cut to its field.
+    static std::unique_ptr<NetMessage> PlayerConnected(int32_t dpnid, std::string_view name);
+    static std::unique_ptr<NetMessage> PlayerGone(int32_t dpnid);
+    static std::unique_ptr<NetMessage> SessionEnded();
+};

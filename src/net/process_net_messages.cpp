@@ -1,0 +1,24 @@
+#include <mutex>
+
+#include "net/net_session.h"
+#include "world/game/game.h"
+
+void Game::ProcessNetMessages() {
+    if (!session) return;
+    {
+        std::lock_guard lock(session->inboxLock);
+        while (!session->inbox.empty()) {
+            std::unique_ptr<NetMessage> item = std::move(session->inbox.front());
+            session->inbox.pop_front();
+            HandleNetMessage(*item);
+        }
+    }
+    if (session->closeRequested) {
+        session->Shutdown();
+        delete session;
+        session = nullptr;
+        return;
+    }
+    // The end of the network tick: what it sent goes out now.
+    session->Flush();
+}
