@@ -16,13 +16,11 @@
 #include "net/net_player.h"
 #include "platform/session/session.h"
 
-struct InputSlot;
 struct NetEvent;
 
 class NetSession {
 public:
     static constexpr int kAllPlayers = 0;  // send target: every player
-    static constexpr int kDefaultPort = 2363;
     // Enumeration sends its queries 100 ms apart and awaits answers 1000 ms after the last.
     static constexpr int kEnumTries = 3;
     static constexpr uint32_t kEnumRetryMs = 100;
@@ -79,7 +77,7 @@ public:
     bool isHost = false;
     bool joined = false;  // a client that the host has described itself to
     bool closeRequested = false;  // the session ended: the next drain frees it
-    int port = kDefaultPort;
+    int port = session::kDefaultPort;
     int ping = 0;  // client: the round trip in ms last reported by the host
     uint32_t lastTick = 0;
     uint32_t lastTankSnapshotTick = 0;
@@ -89,10 +87,10 @@ public:
     char chatInput[80] = {};
     int ownId = -1;  // a client's player id as the host told it; -1 on the host
     InputSlot* inputSlot = nullptr;  // the local player's, inside the game
-    // The inbox lock is held by the handler and by the drain; the host-list lock is taken only
-    // inside it.
+    // The handler holds the inbox lock for every notice and the drain for its whole run; the
+    // host-list lock is never held while the inbox lock is taken.
     std::recursive_mutex hostListLock, inboxLock;
-    std::list<HostListEntry> hostList;  // the latest answer first
+    std::list<HostListEntry> hostList;  // the latest answer first: the last valid entry answered first
     std::unique_ptr<session::Client> client;
     std::unique_ptr<session::Host> server;
 
