@@ -77,18 +77,18 @@ void RocketTank(Mesh& m) {
     // Cabin in the middle, a four-tube rocket pod on each side.
     m.Use(kTeam);
     m.Box({-0.3f, -0.25f, -0.4f}, {0.3f, 0.3f, 0.9f});
-    m.Use(kWindow);
+    m.Use(kBlack);  // the cabin's vision slit (this model's colour set has no window texture)
     m.Loft(Rect(-0.28f, -0.6f, 0.28f, -0.4f), -0.2f, Rect(-0.24f, -0.45f, 0.24f, -0.4f), 0.25f);
     for (float side : {-1.0f, 1.0f}) {
         float cx = side * 0.62f;
         m.Use(kTeam);
-        m.Box({cx - 0.3f, -0.25f, -1.1f}, {cx + 0.3f, 0.55f, 1.0f});
+        m.Box({cx - 0.3f, -0.25f, -1.7f}, {cx + 0.3f, 0.55f, 0.8f});
         for (float dx : {-0.14f, 0.14f}) {
             for (float y : {0.0f, 0.32f}) {
                 m.Use(kMetal);
-                m.Cylinder({cx + dx, y, -1.1f}, {cx + dx, y, -1.25f}, 0.12f, 0.12f, 8);
+                m.Cylinder({cx + dx, y, -1.7f}, {cx + dx, y, -1.9f}, 0.12f, 0.12f, 8);
                 m.Use(kRed);
-                m.Cylinder({cx + dx, y, -1.25f}, {cx + dx, y, -1.5f}, 0.1f, 0.0f, 8);
+                m.Cylinder({cx + dx, y, -1.9f}, {cx + dx, y, -2.25f}, 0.1f, 0.0f, 8);
             }
         }
     }
@@ -111,9 +111,9 @@ void NukeTank(Mesh& m) {
     m.Box({-0.6f, -0.25f, 1.0f}, {-0.2f, 0.3f, 1.35f});
     // The warhead: a fat white missile with a red nose and team-coloured fins.
     m.Use(kWhite);
-    m.Cylinder({0, 0.5f, 1.2f}, {0, 0.5f, -1.0f}, 0.42f, 0.42f, 14);
+    m.Cylinder({0, 0.5f, 1.2f}, {0, 0.5f, -1.4f}, 0.42f, 0.42f, 14);
     m.Use(kRed);
-    m.Cylinder({0, 0.5f, -1.0f}, {0, 0.5f, -1.9f}, 0.42f, 0.0f, 14, false);
+    m.Cylinder({0, 0.5f, -1.4f}, {0, 0.5f, -2.4f}, 0.42f, 0.0f, 14, false);
     m.Use(kTeam);
     m.Box({-0.9f, 0.45f, 0.7f}, {0.9f, 0.55f, 1.25f});
     m.Box({-0.05f, 0.45f, 0.7f}, {0.05f, 1.3f, 1.25f});
@@ -148,8 +148,10 @@ void HomingTank(Mesh& m) {
     TankChassis(m);
     m.Use(kTeam);  // a box launcher of three tubes
     m.Box({-0.75f, -0.25f, -1.0f}, {0.75f, 0.45f, 0.8f});
+    m.Use(kMetal);
+    for (float x : {-0.45f, 0.0f, 0.45f}) m.Cylinder({x, 0.1f, -1.0f}, {x, 0.1f, -2.1f}, 0.17f, 0.17f, 10);
     m.Use(kBlack);
-    for (float x : {-0.45f, 0.0f, 0.45f}) m.Cylinder({x, 0.1f, -1.0f}, {x, 0.1f, -1.08f}, 0.18f, 0.18f, 10);
+    for (float x : {-0.45f, 0.0f, 0.45f}) m.Cylinder({x, 0.1f, -2.1f}, {x, 0.1f, -2.12f}, 0.12f, 0.12f, 10);
     m.Use(kWindow);
     m.Box({-0.3f, 0.45f, -0.8f}, {0.3f, 0.55f, -0.4f});
     // The tracking radar: a white dish on a mast behind the launcher.
@@ -310,7 +312,7 @@ void BaseRocket(Mesh& m) {
 // A door of the base: 8 wide in the 2-thick wall on the side `side` (0 -z, 1 -x, 2 +z, 3 +x),
 // 4 high, so that it sinks out of sight when it slides down by 4.
 void Door(Mesh& m, int side) {
-    m.Push(math::RotationY(-static_cast<float>(side) * kPi / 2));
+    m.Push(math::RotationY(static_cast<float>(side) * kPi / 2));
     m.Use(kMetal);
     m.Box({-4, 0, -5.9f}, {4, 4.1f, -4.1f});
     m.Use(kWhite);  // warning stripes on both faces
@@ -362,7 +364,7 @@ void ShipHull(Mesh& m) {
 void Ship(Mesh& m, const std::vector<float>& guns, int fans) {
     ShipHull(m);
     m.Use(kMetal);
-    for (float x : guns) m.Cylinder({x, -0.95f, -0.4f}, {x, -0.95f, -1.8f}, 0.09f, 0.09f, 8);
+    for (float x : guns) m.Cylinder({x, -0.9f, -0.4f}, {x, -0.9f, -1.8f}, 0.09f, 0.09f, 8);
     for (int i = 0; i < fans; ++i) {
         float x = fans == 1 ? 0.0f : (i == 0 ? -0.5f : 0.5f);
         m.Use(kBlack);
