@@ -39,7 +39,7 @@ std::string GameSettingsText() {
         {"TurretCost", 10},          {"MagnetTowerCost", 15},  {"ResearchTurretsCost", 20}, {"ResearchMagnetCost", 30},
         {"ShipSpeed1Cost", 25},      {"ShipSpeed2Cost", 40},   {"ShipFirepower1Cost", 30},  {"ShipFirepower2Cost", 50},
         {"ShipHp", 30},              {"TurretHpPerLevel", 60}, {"MagnetTowerHp", 80},       {"BaseHp", 1000},
-        {"FactoryHp", 400},          {"MagnetFieldStrength", 600}, {"BaseRange", 60},       {"TurretRange", 45},
+        {"FactoryHp", 400},          {"MagnetFieldStrength", 300}, {"BaseRange", 60},       {"TurretRange", 45},
         {"FactoryBuildTime", 4600},  {"Firepower1Cost", 25},   {"Firepower2Cost", 40},      {"ArmorCost", 25},
         {"CrateInterval", 4800},
     };
