@@ -80,6 +80,16 @@ uint32_t Count(Lexer& lex, size_t limit) {
     return static_cast<uint32_t>(v);
 }
 
+// An index into an array of `count` items.
+uint32_t Index(Lexer& lex, size_t count) {
+    std::string t = lex.Next();
+    int v = 0;
+    if (!os::ParseInt(t, v) || v < 0 || static_cast<size_t>(v) >= count) {
+        throw std::runtime_error("index '" + t + "' out of range");
+    }
+    return static_cast<uint32_t>(v);
+}
+
 // "a;" then "," between items and ";" after the last.
 void Separator(Lexer& lex, bool last) { lex.Expect(last ? ";" : ","); }
 
@@ -105,7 +115,7 @@ std::vector<std::array<uint32_t, 3>> Faces(Lexer& lex, size_t vertexCount) {
         lex.Expect(";");
         std::array<uint32_t, 3> f{};
         for (int k = 0; k < 3; ++k) {
-            f[k] = Count(lex, vertexCount == 0 ? 0 : vertexCount - 1);
+            f[k] = Index(lex, vertexCount);
             lex.Expect(k < 2 ? "," : ";");
         }
         Separator(lex, i + 1 == n);
@@ -150,7 +160,7 @@ void ReadMesh(Lexer& lex, XMesh& m) {
             uint32_t nf = Count(lex, 10'000'000);
             lex.Expect(";");
             for (uint32_t i = 0; i < nf; ++i) {
-                m.faceMaterials.push_back(static_cast<int>(Count(lex, nm == 0 ? 0 : nm - 1)));
+                m.faceMaterials.push_back(static_cast<int>(Index(lex, nm)));
                 Separator(lex, i + 1 == nf);
             }
             for (uint32_t i = 0; i < nm; ++i) {
