@@ -160,10 +160,12 @@ Buffer Speak(const std::string& words, const std::string& work) {
     // A fixed voice, speed and pitch; the words go in as one argument, never through a shell.
     int status = os::RunProcess("espeak-ng", {"-v", "en-us", "-s", "150", "-p", "35", "-a", "160", "-w", raw, words}, &error);
     if (status != 0) throw std::runtime_error("espeak-ng failed for " + Quote(words) + ": " + error);
-    // An announcer's voice: trimmed low end, compressed, a short slap echo; no dither.
+    // An announcer's voice: headroom, trimmed low end, compressed, a short slap echo, peak at
+    // -1 dB; no dither.
     status = os::RunProcess("sox", {"-D", "-V1", raw, "-t", "raw", "-e", "signed-integer", "-b", "16", "-c", "1", "-r",
-                                    std::to_string(kSoundRate), processed, "highpass", "150", "compand", "0.01,0.2",
-                                    "6:-60,-40,-10", "-6", "-90", "0.05", "echo", "0.8", "0.7", "55", "0.3", "norm", "-1"},
+                                    std::to_string(kSoundRate), processed, "gain", "-6", "highpass", "150", "compand",
+                                    "0.01,0.2", "-60,-40,-20,-12,0,-6", "-3", "-90", "0.02", "echo", "0.8", "0.7", "55",
+                                    "0.3", "gain", "-n", "-1"},
                             &error);
     if (status != 0) throw std::runtime_error("sox failed for " + Quote(words) + ": " + error);
     std::vector<uint8_t> bytes;
