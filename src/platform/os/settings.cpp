@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::string_view kHeader = "# Software\\Drevik\\Tarvok settings, version 1";
 
+// In names '#' is escaped too: a line that starts with it is a comment.
 bool NeedsEscape(unsigned char c, bool inName) {
-    return c < 0x20 || c >= 0x7F || c == '%' || (inName && c == '=');
+    return c < 0x20 || c >= 0x7F || c == '%' || (inName && (c == '=' || c == '#'));
 }
 
 void Escape(std::string& out, std::string_view text, bool inName) {

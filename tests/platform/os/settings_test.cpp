@@ -25,6 +25,7 @@ TEST(Settings, ValuesSurviveARestartByteForByte) {
         store.Set("name", "");
         store.Set(AllBytes(), AllBytes());
         store.Set("a=b", "c=d\nnext line %41");
+        store.Set("#not a comment", "#kept");
         ASSERT_TRUE(store.Commit()) << store.LastError();
     }
     os::FileSettingsStore again(path);
@@ -39,6 +40,8 @@ TEST(Settings, ValuesSurviveARestartByteForByte) {
     EXPECT_EQ(v, AllBytes());
     ASSERT_TRUE(again.Get("a=b", v));
     EXPECT_EQ(v, "c=d\nnext line %41");
+    ASSERT_TRUE(again.Get("#not a comment", v));
+    EXPECT_EQ(v, "#kept");
     EXPECT_FALSE(again.Get("missing", v));
 }
 
