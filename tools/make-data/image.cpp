@@ -178,10 +178,6 @@ int Image::Text(int x, int y, std::string_view text, int scale, Rgba c) {
     return TextWidth(text, scale);
 }
 
-void Image::AlphaFromBrightness() {
-    for (Rgba& p : px_) p.a = std::max({p.r, p.g, p.b});
-}
-
 std::vector<uint8_t> EncodeJpeg(const Image& image, int quality) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};

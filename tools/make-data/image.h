@@ -45,8 +45,6 @@ public:
     // Text in the built-in 5 x 7 font, each font pixel `scale` pixels wide; returns the width.
     int Text(int x, int y, std::string_view text, int scale, Rgba c);
     static int TextWidth(std::string_view text, int scale);
-    // Sets alpha from the brightness of the colour channels, keeping the colour (soft shapes on black).
-    void AlphaFromBrightness();
 
 private:
     int w_, h_;
