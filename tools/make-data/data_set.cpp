@@ -40,10 +40,6 @@ void Write(const std::string& root, const std::string& path, const std::string& 
     Write(root, path, text.data(), text.size());
 }
 
-bool EndsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // A scratch folder for the external tools, removed with everything in it.
 class WorkDir {
 public:
@@ -94,7 +90,7 @@ void MakeTextures(const std::string& out) {
     Parallel(files.size(), [&](size_t i) {
         const TextureFile& t = files[i];
         Image img = t.paint();
-        Write(out, t.path, EndsWith(t.path, ".tga") ? EncodeTga(img) : EncodeJpeg(img));
+        Write(out, t.path, t.path.ends_with(".tga") ? EncodeTga(img) : EncodeJpeg(img));
     });
     std::vector<uint8_t> mask = IntroMask();
     Write(out, "Textures/DRV_BW.raw", mask);
