@@ -1,14 +1,17 @@
-// The data set read through the programs' own loaders: every texture, model, effect and the
-// tuning file loads, and what comes out is what the rules expect.
+// The data set read through the programs' own loaders: every texture, model, sound, music track,
+// effect, force-feedback file and the tuning file loads, and what comes out is what the rules expect.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "platform/audio/audio.h"
+#include "platform/audio/riff.h"
 #include "platform/gfx/effect.h"
 #include "platform/gfx/headless.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/texture_loader.h"
 #include "platform/gfx/xfile.h"
+#include "platform/input/effect_file.h"
 #include "platform/os/files.h"
 #include "support/temp_dir.h"
 #include "tables.h"
@@ -131,6 +134,53 @@ TEST_F(DataLoaders, TheTuningFileReadsThroughTheGamesReader) {
         }
     }
     for (int c = 0; c < 8; ++c) EXPECT_EQ(file->defaultWeapons[static_cast<size_t>(c)], 0) << c;
+}
+
+TEST_F(DataLoaders, EverySoundLoadsIntoASoundBuffer) {
+    using audio::FourCC;
+    std::unique_ptr<audio::Device> sound = audio::CreateNullDevice();
+    for (const std::string& name : kSounds) {
+        SCOPED_TRACE(name);
+        std::string error;
+        std::unique_ptr<audio::RiffReader> reader = audio::RiffReader::Open("Sounds//" + name + ".wav", &error);
+        ASSERT_TRUE(reader) << error;
+        audio::RiffChunk riff, fmt, data;
+        ASSERT_TRUE(reader->Descend(riff, nullptr, FourCC("RIFF"), FourCC("WAVE"), &error)) << error;
+        ASSERT_TRUE(reader->Descend(fmt, &riff, FourCC("fmt "), 0, &error)) << error;
+        ASSERT_GE(fmt.size, 16u);
+        uint8_t f[16];
+        ASSERT_EQ(reader->Read(f, 16), 16u);
+        audio::WaveFormat format;
+        format.formatTag = uint16_t(f[0] | f[1] << 8);
+        format.channels = uint16_t(f[2] | f[3] << 8);
+        format.samplesPerSec = uint32_t(f[4] | f[5] << 8 | f[6] << 16 | f[7] << 24);
+        format.avgBytesPerSec = uint32_t(f[8] | f[9] << 8 | f[10] << 16 | f[11] << 24);
+        format.blockAlign = uint16_t(f[12] | f[13] << 8);
+        format.bitsPerSample = uint16_t(f[14] | f[15] << 8);
+        reader->Ascend(fmt);
+        ASSERT_TRUE(reader->Descend(data, &riff, FourCC("data"), 0, &error)) << error;
+        std::vector<uint8_t> pcm(data.size);
+        ASSERT_EQ(reader->Read(pcm.data(), pcm.size()), pcm.size());
+        std::unique_ptr<audio::SoundBuffer> buffer = sound->CreateBuffer(format, pcm, &error);
+        ASSERT_TRUE(buffer) << error;
+        EXPECT_EQ(buffer->Size(), data.size);
+    }
+}
+
+TEST_F(DataLoaders, EveryMusicTrackOpensOnAMusicChannel) {
+    std::unique_ptr<audio::Device> sound = audio::CreateNullDevice();
+    for (const std::string& name : kMusic) {
+        std::string error;
+        EXPECT_TRUE(sound->Music(0).Open("Music//" + name + ".mp3", &error)) << name << ": " << error;
+    }
+}
+
+TEST_F(DataLoaders, TheForceFeedbackFileHoldsAnEffect) {
+    std::vector<input::EffectDesc> effects;
+    std::string error;
+    ASSERT_TRUE(os::FileExists("ForceFeedback/hittank.ffe"));
+    ASSERT_TRUE(input::ReadEffectFile("ForceFeedback//hittank.ffe", effects, &error)) << error;
+    EXPECT_FALSE(effects.empty());
 }
 
 }  // namespace
