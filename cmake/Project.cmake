@@ -85,7 +85,15 @@ function(tv_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     EXTRA_ARGS ${env_args}
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "TV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "TV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+  # The same splitting would keep only the first of several labels; a script run after the
+  # discovery sets them all on the discovered tests.
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
 
 # tv_fuzz(name SOURCES ... DEPS ... [CORPUS dir] [SECONDS n])
