@@ -25,7 +25,8 @@ constexpr uint32_t kWidth = 640, kHeight = 480;
 void Cube(std::vector<gfx::VertexPosNormalTex>& vertices, std::vector<uint32_t>& indices) {
     const math::Vec3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
     for (const math::Vec3& n : normals) {
-        math::Vec3 u = n.y != 0 ? math::Vec3{1, 0, 0} : math::Cross({0, 1, 0}, n), v = math::Cross(n, u);
+        // u right and v up seen from outside, so the corners run clockwise there.
+        math::Vec3 u = n.y != 0 ? math::Vec3{1, 0, 0} : math::Cross(n, {0, 1, 0}), v = math::Cross(u, n);
         uint32_t base = uint32_t(vertices.size());
         const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
         for (const auto& c : corners)
