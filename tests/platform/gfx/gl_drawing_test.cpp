@@ -8,6 +8,12 @@
 #include "platform/gfx/effect.h"
 #include "platform/gfx/sprite.h"
 
+// Mesa's software renderer and the LLVM it compiles shaders with keep allocations of their own
+// until the process ends, from code without frame pointers, so no suppression can name them:
+// the leak check is off for this program (the device's own objects are covered by the headless
+// tests, which share them).
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 using namespace gfx;
