@@ -3,7 +3,10 @@
 #include "shell/camera/camera.h"
 
 struct GlobalState {
-    bool effectRendering = false;  // shadow maps and the effect are used
+    float mouseSensitivity = 0;
+    int shadowQuality = 1;            // 1: 256, 2: 512, 3: 2048 texels
+    bool effectRendering = false;     // shadow maps and the effect are used
+    bool effectsUnsupported = false;  // the device cannot draw the shadow-map effect
     Camera camera;
 };
 

@@ -1,8 +1,10 @@
 // The control state of one input device for one frame. It is also the body of the network's input
 // messages, so its layout is fixed: 28 bytes, little-endian.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 struct InputSlot {
     float moveX = 0;  // -1 left ... +1 right
@@ -22,3 +24,10 @@ struct InputSlot {
 static_assert(sizeof(InputSlot) == 28);
 static_assert(offsetof(InputSlot, fire) == 16 && offsetof(InputSlot, frozen) == 21);
 static_assert(offsetof(InputSlot, joystickIndex) == 24);
+
+constexpr size_t kInputSlotBytes = 28;
+
+// The wire form of a slot, with the two padding bytes zero.
+std::array<uint8_t, kInputSlotBytes> EncodeInputSlot(const InputSlot& slot);
+// A slot from its wire form; the padding comes back zero whatever the bytes held.
+InputSlot DecodeInputSlot(std::span<const uint8_t, kInputSlotBytes> bytes);

@@ -4,13 +4,19 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "net/hud_message.h"
 #include "shell/input/input_slot.h"
+#include "shell/input/joystick.h"
 #include "world/rules/upgrade_menu_item.h"
+
+namespace os {
+class SettingsStore;
+}  // namespace os
 
 namespace gfx {
 class Device;
@@ -98,6 +104,9 @@ public:
     void CreateShadowMap();
     void ReleaseDevices();
     void LoadRegistrySettings();
+    void SaveRegistrySettings();
+    // Loads a sound file into a slot; a failure ends the program. Returns the code.
+    int32_t LoadSound(int slot, const std::string& path);
     void PlaySound(int slot);
     void StopSound(int slot);
     void LoadGameData();
@@ -121,15 +130,65 @@ public:
     // Applies one inbox item. It never frees the session: an ended one sets closeRequested.
     void HandleNetMessage(NetMessage& item);
 
+    // --- Input devices, bindings, text entry and force feedback.
+    // Opens the keyboard, the mouse and up to 13 controllers over `inputSystem` (made for the
+    // window when none is set; without a window nothing is opened). Devices open before are closed.
+    int32_t InitInput();
+    // Closes every device and the input system.
+    void ReleaseInput();
+    // Binds what the player presses to the entry of device 0-1 (keyboard layouts) or 2 and up
+    // (controller device - 2) that waits for input.
+    void CaptureBinding(int device);
+    void SetDefaultBindings();
+    // Types into the caller's buffer of `size` bytes until Return keeps the text or Escape puts
+    // the text of the start back; the buffer must stay valid until textEntryActive is false.
+    void BeginTextEntry(char* buffer, int size);
+    // Ends the text entry at once, keeping the text or putting back the one it started with.
+    void EndTextEntry(bool restore);
+    // Shakes the controller that drives `slot` when it is one of this machine's input slots.
+    void PlayForceFeedback(const InputSlot& slot);
+
+    // --- Sound and music.
+    // Opens the sound device; without one the program ends.
+    void InitSound();
+    // Makes the music player; without it the game goes on silent.
+    void InitMusic();
+    // Deletes the sound slots and the sound manager.
+    void ReleaseSound();
+    // Asks for the program to end once the frame in progress has returned.
+    void RequestQuit();
+    // The fullscreen size chosen in the options menu, width | height << 16; false when the
+    // application offers none.
+    bool ChosenDisplaySize(uint32_t& packed) const;
+
     // --- Engine side.
     gfx::Window* window = nullptr;
     gfx::Driver* driver = nullptr;
     Mp3Player* music = nullptr;
     SoundManager* soundManager = nullptr;
     std::array<Sound*, kSoundSlots> sounds{};
+    std::unique_ptr<input::System> inputSystem;
+    input::Keyboard* keyboard = nullptr;  // of inputSystem; null when not open
+    input::Mouse* mouse = nullptr;
     std::array<uint8_t, 256> keyState{};     // by scan code; bit 7 = down
     std::array<uint8_t, 256> keyReleased{};  // released-edge latches; the reader that acts clears one
+    std::array<uint8_t, 256> keyHeld{};
+    std::array<uint8_t, 256> keyPressedRepeat{};  // first frame of a press, then every 17th
+    std::array<int, 256> keyRepeatCounter{};
+    bool mouseButton0 = false, mouseButton1 = false;
+    float mouseDeltaX = 0, mouseWheel = 0;
+    std::array<ControlBindings, 2> keyboardBindings{};
+    bool textEntryActive = false;
+    bool keyCaptured = false;  // set by CaptureBinding, cleared by the set-up page
+    std::vector<std::unique_ptr<Joystick>> joysticks;
     std::array<InputSlot, kInputSlots> inputSlots{};
+    int textMaxSize = 0;
+    char* textBuffer = nullptr;  // the caller's
+    std::string textBackup;
+    // Per axis X, Y, Z, Rx, Ry, Rz: seen near its centre since the last capture.
+    std::array<bool, 6> axisCentred{};
+    os::SettingsStore* settings = nullptr;  // where the settings live; null for the settings file
+    bool quitRequested = false;
 
     std::array<UpgradeMenuItem, kUpgradeMenuItems> upgradeMenu{};
 

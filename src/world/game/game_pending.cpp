@@ -4,27 +4,16 @@
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
 #include "shell/camera/camera.h"
-#include "shell/music/mp3_player.h"
 #include "shell/particles/particle_system.h"
 #include "world/game/game.h"
 
-// Input devices and bindings.
-void Game::InitInputState() {}
-void Game::PollInput() {}
-
-// Device set-up and teardown, registry settings.
+// Device set-up and teardown.
 void Game::InitDevice(gfx::Window*, gfx::Driver*, gfx::Device*, int, int) {}
 void Game::CreateShadowMap() {}
 void Game::ReleaseDevices() {}
-void Game::LoadRegistrySettings() {}
 
-// Sound and music.
-void Game::PlaySound(int) {}
-void Game::StopSound(int) {}
-void Mp3Player::Play(const std::string&, int) {}
-void Mp3Player::Restart(int) {}
-void Mp3Player::Stop(int) {}
-void Mp3Player::PollEvents() {}
+// The application's display sizes.
+bool Game::ChosenDisplaySize(uint32_t&) const { return false; }
 
 // Camera and particles.
 void Camera::SetTarget(float, float, float) {}
