@@ -16,8 +16,6 @@ public:
     // Stops every effect of the controller, then starts each of ours once, in list order; the
     // first that cannot start ends the round.
     void Play();
-    // Releases every effect.
-    void Clear() { effects_.clear(); }
     size_t Count() const { return effects_.size(); }
 
 private:

@@ -9,8 +9,6 @@
 #include "shell/input/force_feedback.h"
 
 struct Joystick {
-    Joystick() { bindings.basic = true; }
-
     std::unique_ptr<input::Controller> device;
     std::string name;  // the name the controller reports; the set-up page shows it
     std::unique_ptr<ForceFeedbackEffects> effects;  // null without force feedback

@@ -1,5 +1,6 @@
 // The game object's input: opening the devices, the poll of every frame with its key latches,
 // text entry and input slots, binding capture, default bindings and force feedback.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/driver.h"

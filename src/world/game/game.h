@@ -149,11 +149,12 @@ public:
     void PlayForceFeedback(const InputSlot& slot);
 
     // --- Sound and music.
-    // Opens the sound device; without one the program ends.
+    // Opens the sound device, closing the sounds and music of one opened before; without a device
+    // the program ends.
     void InitSound();
-    // Makes the music player; without it the game goes on silent.
+    // Makes the music player on the sound device; without one the game goes on without music.
     void InitMusic();
-    // Deletes the sound slots and the sound manager.
+    // Deletes the sound slots, the sound manager and the music player.
     void ReleaseSound();
     // Asks for the program to end once the frame in progress has returned.
     void RequestQuit();

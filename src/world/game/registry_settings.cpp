@@ -1,5 +1,6 @@
 // The game object's settings: read at start-up and when the options menu asks, written back by
 // the options menu.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
