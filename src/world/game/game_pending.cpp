@@ -3,7 +3,6 @@
 // each group names the subsystem it belongs to.
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
-#include "shell/camera/camera.h"
 #include "shell/music/mp3_player.h"
 #include "shell/particles/particle_system.h"
 #include "world/game/game.h"
@@ -17,8 +16,10 @@ void Game::InitDevice(gfx::Window*, gfx::Driver*, gfx::Device*, int, int) {}
 void Game::CreateShadowMap() {}
 void Game::ReleaseDevices() {}
 void Game::LoadRegistrySettings() {}
+void Game::SetupLight() {}
 
 // Sound and music.
+int32_t Game::LoadSound(int, const std::string&) { return 0; }
 void Game::PlaySound(int) {}
 void Game::StopSound(int) {}
 void Mp3Player::Play(const std::string&, int) {}
@@ -26,13 +27,11 @@ void Mp3Player::Restart(int) {}
 void Mp3Player::Stop(int) {}
 void Mp3Player::PollEvents() {}
 
-// Camera and particles.
-void Camera::SetTarget(float, float, float) {}
-void Camera::SetTargetAndRecompute(float, float, float) {}
-void Camera::Update(float, const GameMap*) {}
+// Particles.
 void ParticleSystem::Update(float) {}
 
 // Game data and map loading.
+void Game::CreateIntroLogo() {}
 void Game::LoadGameData() {}
 bool Game::LoadMap(std::string) { return false; }
 
@@ -52,6 +51,9 @@ void Game::UpdateUpgradeMenuFlags(const TankController&) {}
 void Game::UpdateTanks(float) {}
 void Game::Step(float) {}
 void Game::ClientStep(float) {}
+
+// Frame render root.
+void Game::Render() {}
 
 // Menus and screens.
 FrontEndMenu::FrontEndMenu(Game* game) : game(game) {}
