@@ -21,10 +21,24 @@ uint32_t BehaviourFlagsOf(VertexProcessing vp) {
 
 namespace {
 
-bool AllowedType(gfx::DeviceType type, bool requireHal, bool requireRef) {
-    if (requireHal && type != gfx::DeviceType::Hal) return false;
-    if (requireRef && type != gfx::DeviceType::Reference) return false;
-    return true;
+// The combo chosen so far, with the records it belongs to.
+struct Pick {
+    const AdapterRecord* adapter = nullptr;
+    const DeviceRecord* device = nullptr;
+    const DeviceComboRecord* combo = nullptr;
+};
+
+// Calls `visit` with every combo of the allowed device types, in the enumeration's order, until
+// it returns true.
+template <typename Visit>
+void ForEachCombo(const DeviceEnumeration& enumeration, bool requireHal, bool requireRef, Visit&& visit) {
+    for (const auto& adapter : enumeration.adapters)
+        for (const auto& device : adapter->devices) {
+            if (requireHal && device->deviceType != gfx::DeviceType::Hal) continue;
+            if (requireRef && device->deviceType != gfx::DeviceType::Reference) continue;
+            for (const auto& combo : device->combos)
+                if (visit(Pick{adapter.get(), device.get(), combo.get()})) return;
+        }
 }
 
 // The first entry of each of the combo's lists, as the framework always takes them.
@@ -71,69 +85,50 @@ bool D3DApplication::ChooseWindowedMode(bool requireHal, bool requireRef) {
     if (!driver_->GetAdapter(0, adapter0)) return false;
     const gfx::DisplayMode desktop = adapter0.desktop;
 
-    const AdapterRecord* bestAdapter = nullptr;
-    const DeviceRecord* bestDevice = nullptr;
-    const DeviceComboRecord* best = nullptr;
-    for (const auto& adapter : enumeration_.adapters) {
-        for (const auto& device : adapter->devices) {
-            if (!AllowedType(device->deviceType, requireHal, requireRef)) continue;
-            for (const auto& combo : device->combos) {
-                if (!combo->windowed || combo->adapterFormat != desktop.format) continue;
-                const bool hal = combo->deviceType == gfx::DeviceType::Hal;
-                const bool exact = hal && combo->backBufferFormat == combo->adapterFormat;
-                if (!best || (best->deviceType != gfx::DeviceType::Hal && hal) || exact) {
-                    bestAdapter = adapter.get();
-                    bestDevice = device.get();
-                    best = combo.get();
-                    if (exact) goto found;
-                }
-            }
-        }
-    }
-found:
-    if (!best) return false;
+    // A hardware combo whose back buffer has the desktop's format ends the search.
+    Pick best;
+    ForEachCombo(enumeration_, requireHal, requireRef, [&](const Pick& p) {
+        if (!p.combo->windowed || p.combo->adapterFormat != desktop.format) return false;
+        const bool hal = p.combo->deviceType == gfx::DeviceType::Hal;
+        const bool exact = hal && p.combo->backBufferFormat == p.combo->adapterFormat;
+        if (!best.combo || (best.combo->deviceType != gfx::DeviceType::Hal && hal) || exact) best = p;
+        return exact;
+    });
+    if (!best.combo) return false;
     DeviceChoice& c = settings_.windowedChoice;
-    c.adapter = bestAdapter;
-    c.device = bestDevice;
-    c.combo = best;
+    c.adapter = best.adapter;
+    c.device = best.device;
+    c.combo = best.combo;
     c.displayMode = desktop;
     settings_.windowWidth = clientWidth_;
     settings_.windowHeight = clientHeight_;
-    FillFromCombo(c, *best, enumeration_.usesDepthBuffer);
+    FillFromCombo(c, *best.combo, enumeration_.usesDepthBuffer);
     settings_.windowed = true;
     return true;
 }
 
 bool D3DApplication::ChooseFullscreenMode(bool requireHal, bool requireRef) {
-    const AdapterRecord* bestAdapter = nullptr;
-    const DeviceRecord* bestDevice = nullptr;
-    const DeviceComboRecord* best = nullptr;
+    // Hardware first, then the desktop's format; a hardware combo with the desktop's format for
+    // both adapter and back buffer ends the search.
+    Pick chosen;
     gfx::DisplayMode bestDesktop;
-    for (const auto& adapter : enumeration_.adapters) {
+    ForEachCombo(enumeration_, requireHal, requireRef, [&](const Pick& p) {
+        if (p.combo->windowed) return false;
         gfx::AdapterInfo info;
-        driver_->GetAdapter(adapter->ordinal, info);
-        const gfx::DisplayMode desktop = info.desktop;
-        for (const auto& device : adapter->devices) {
-            if (!AllowedType(device->deviceType, requireHal, requireRef)) continue;
-            for (const auto& combo : device->combos) {
-                if (combo->windowed) continue;
-                const bool hal = combo->deviceType == gfx::DeviceType::Hal;
-                const bool desktopFormat = combo->adapterFormat == desktop.format;
-                const bool exact = hal && desktopFormat && combo->backBufferFormat == combo->adapterFormat;
-                const bool takenHal = best && best->deviceType == gfx::DeviceType::Hal;
-                const bool takenDesktopFormat = best && best->adapterFormat == bestDesktop.format;
-                if (!best || (hal && !takenHal) || (hal && desktopFormat && !takenDesktopFormat) || exact) {
-                    bestAdapter = adapter.get();
-                    bestDevice = device.get();
-                    best = combo.get();
-                    bestDesktop = desktop;
-                    if (exact) goto found;
-                }
-            }
+        driver_->GetAdapter(p.adapter->ordinal, info);
+        const bool hal = p.combo->deviceType == gfx::DeviceType::Hal;
+        const bool desktopFormat = p.combo->adapterFormat == info.desktop.format;
+        const bool exact = hal && desktopFormat && p.combo->backBufferFormat == p.combo->adapterFormat;
+        const bool takenHal = chosen.combo && chosen.combo->deviceType == gfx::DeviceType::Hal;
+        const bool takenDesktopFormat = chosen.combo && chosen.combo->adapterFormat == bestDesktop.format;
+        if (!chosen.combo || (hal && !takenHal) || (hal && desktopFormat && !takenDesktopFormat) || exact) {
+            chosen = p;
+            bestDesktop = info.desktop;
         }
-    }
-found:
-    if (!best) return false;
+        return exact;
+    });
+    if (!chosen.combo) return false;
+    const DeviceComboRecord* best = chosen.combo;
 
     uint32_t width = 0, height = 0;
     SavedResolution(platform.settings, width, height);
@@ -143,7 +138,7 @@ found:
     // does not have the saved size already.
     gfx::DisplayMode candidate;
     bool haveCandidate = false;
-    for (const gfx::DisplayMode& mode : bestAdapter->modes) {
+    for (const gfx::DisplayMode& mode : chosen.adapter->modes) {
         if (mode.format != best->adapterFormat) continue;
         const bool wantedSize = mode.width == width && mode.height == height;
         const bool candidateWanted = haveCandidate && candidate.width == width && candidate.height == height;
@@ -160,8 +155,8 @@ found:
     }
 
     DeviceChoice& c = settings_.fullscreenChoice;
-    c.adapter = bestAdapter;
-    c.device = bestDevice;
+    c.adapter = chosen.adapter;
+    c.device = chosen.device;
     c.combo = best;
     c.displayMode = candidate;
     FillFromCombo(c, *best, enumeration_.usesDepthBuffer);
