@@ -51,6 +51,13 @@ TEST(DeviceEnumeration, AnAdapterWithoutUsableModesIsDropped) {
     EXPECT_TRUE(r->e.adapters.empty());
 }
 
+TEST(DeviceEnumeration, ADisplayThatListsNoModesOffersItsDesktopMode) {
+    auto r = Enumerate(OneAdapter({}));  // the standard desktop: 1024 x 768 at 60 Hz
+    ASSERT_EQ(r->e.adapters.size(), 1u);
+    EXPECT_EQ(r->e.adapters[0]->modes, (std::vector<DisplayMode>{{1024, 768, 60, Format::X8R8G8B8}}));
+    EXPECT_FALSE(r->e.adapters[0]->devices.empty());
+}
+
 TEST(DeviceEnumeration, CombosListFullscreenFirstWithTheirFormatsIntervalsAndVertexProcessing) {
     gfx::HeadlessConfig config = OneAdapter({{640, 480, 60, Format::X8R8G8B8}});
     config.caps.presentIntervals = gfx::kIntervalImmediate | gfx::kIntervalOne | gfx::kIntervalTwo;

@@ -73,16 +73,21 @@ int32_t DeviceEnumeration::Enumerate() {
         auto adapter = std::make_unique<AdapterRecord>();
         adapter->ordinal = ordinal;
         driver->GetAdapter(ordinal, adapter->identifier);
+        std::vector<gfx::DisplayMode> listed;
+        for (Format format : allowedAdapterFormats)
+            for (const gfx::DisplayMode& mode : driver->DisplayModes(ordinal, format)) listed.push_back(mode);
+        // A display that lists no modes (SDL's offscreen driver) can still show its desktop mode.
+        if (listed.empty() && std::find(allowedAdapterFormats.begin(), allowedAdapterFormats.end(),
+                                        adapter->identifier.desktop.format) != allowedAdapterFormats.end())
+            listed.push_back(adapter->identifier.desktop);
         std::vector<Format> adapterFormats;
-        for (Format format : allowedAdapterFormats) {
-            for (const gfx::DisplayMode& mode : driver->DisplayModes(ordinal, format)) {
-                if (mode.width < minFullscreenWidth || mode.height < minFullscreenHeight ||
-                    ColorChannelBits(mode.format) < minColorChannelBits)
-                    continue;
-                adapter->modes.push_back(mode);
-                if (std::find(adapterFormats.begin(), adapterFormats.end(), mode.format) == adapterFormats.end())
-                    adapterFormats.push_back(mode.format);
-            }
+        for (const gfx::DisplayMode& mode : listed) {
+            if (mode.width < minFullscreenWidth || mode.height < minFullscreenHeight ||
+                ColorChannelBits(mode.format) < minColorChannelBits)
+                continue;
+            adapter->modes.push_back(mode);
+            if (std::find(adapterFormats.begin(), adapterFormats.end(), mode.format) == adapterFormats.end())
+                adapterFormats.push_back(mode.format);
         }
         std::sort(adapter->modes.begin(), adapter->modes.end(), CompareDisplayModes);
         EnumerateDevices(*adapter, adapterFormats);
