@@ -47,6 +47,7 @@ public:
     int32_t Cleanup() override { return Record("Cleanup"); }
 
     void GiveWindowAMenu() { hasMenu_ = true; }
+    void AllowWindowedOnly() { enumeration_.requiresWindowed = true; }
 
     Calls calls;
     std::map<std::string, int32_t> results;
@@ -374,19 +375,24 @@ TEST_F(FrameworkTest, TogglingFullscreenResetsTheDeviceAtTheChosenModeAndBack) {
 }
 
 TEST_F(FrameworkTest, AFailedSwitchToFullscreenGoesBackToWindowedAndEndsTheProgram) {
-    RecordingApp a;
-    a.keepDefaultPoolTexture = true;
-    platform.InstallIn(a);
-    ASSERT_EQ(a.Create(), app::kOk);
-    EXPECT_EQ(a.ToggleFullscreen(), app::kResetFailed);
-    EXPECT_TRUE(a.Windowed());
-    EXPECT_TRUE(a.Settings().windowed);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Could not reset the Direct3D device.\n\nThis game will now exit.");
-    EXPECT_TRUE(a.CloseRequested());
-    EXPECT_NE(a.Device(), nullptr);
-    EXPECT_EQ(a.Run(), 0);
-    EXPECT_EQ(a.Window(), nullptr);
+    // A reset that fails (a default-pool texture is left), and a device without fullscreen modes.
+    for (bool windowedOnly : {false, true}) {
+        RecordingApp a;
+        a.keepDefaultPoolTexture = !windowedOnly;
+        if (windowedOnly) a.AllowWindowedOnly();
+        platform.InstallIn(a);
+        ASSERT_EQ(a.Create(), app::kOk);
+        boxes.clear();
+        EXPECT_EQ(a.ToggleFullscreen(), app::kResetFailed);
+        EXPECT_TRUE(a.Windowed());
+        EXPECT_TRUE(a.Settings().windowed);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Could not reset the Direct3D device.\n\nThis game will now exit.");
+        EXPECT_TRUE(a.CloseRequested());
+        EXPECT_NE(a.Device(), nullptr);  // torn down by the loop, not under the caller
+        EXPECT_EQ(a.Run(), 0);
+        EXPECT_EQ(a.Window(), nullptr);
+    }
 }
 
 }  // namespace

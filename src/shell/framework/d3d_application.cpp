@@ -1,5 +1,7 @@
 #include "shell/framework/d3d_application.h"
 
+#include <algorithm>
+
 #include "platform/os/message_box.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
@@ -192,6 +194,7 @@ void D3DApplication::HandleMessage(const events::Message& message) {
 
 void D3DApplication::Close() {
     closeRequested_ = false;
+    if (quitPosted_) return;
     Cleanup3DEnvironment();
     Cleanup();
     hasMenu_ = menuSaved_ = false;

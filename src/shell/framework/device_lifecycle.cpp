@@ -362,12 +362,14 @@ int32_t D3DApplication::ToggleFullscreen() {
 
     const DeviceComboRecord* after = settings_.Current().combo;
     int32_t code;
-    if (after && after->adapterOrdinal == before->adapterOrdinal && after->deviceType == before->deviceType) {
+    if (!after) {
+        code = app::kNoCompatibleDevices;  // no device was found for the other half
+    } else if (after->adapterOrdinal == before->adapterOrdinal && after->deviceType == before->deviceType) {
         BuildPresentParamsFromSettings();
         code = Reset3DEnvironment();
     } else {
         Cleanup3DEnvironment();
-        code = after ? Initialize3DEnvironment() : app::kNoCompatibleDevices;
+        code = Initialize3DEnvironment();
     }
 
     if (app::Failed(code)) {
