@@ -78,7 +78,9 @@ int32_t D3DApplication::Create() {
     return code;
 }
 
-int D3DApplication::Run() {
+int D3DApplication::Run() { return MessageLoop(true); }
+
+int D3DApplication::MessageLoop(bool limitFrameRate) {
     if (!events_) return exitCode_;
     events::Message message;
     while (!quitPosted_) {
@@ -90,7 +92,7 @@ int D3DApplication::Run() {
             if (deviceLost_) os::Sleep(100);
             if (active_ && app::Failed(RenderFrame())) Close();
         }
-        LimitFrameRate();
+        if (limitFrameRate) LimitFrameRate();
     }
     return exitCode_;
 }

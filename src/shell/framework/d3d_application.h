@@ -92,7 +92,7 @@ public:
     virtual int32_t Cleanup() { return app::kOk; }
     // Start-up: driver, enumeration, window, settings, timer, scene, device. 0 on success.
     virtual int32_t Create();
-    // The message loop; returns the exit code once the window has closed.
+    // The message loop with the frame limiter; returns the exit code once the window has closed.
     virtual int Run();
     virtual void HandleMessage(const events::Message& message);
     // Counted: the application is active while no pause is outstanding.
@@ -146,6 +146,10 @@ public:
     AppPlatform platform = DefaultAppPlatform();
 
 protected:
+    // Takes the window's messages (waiting for them while inactive) and, when none is waiting,
+    // draws a frame, until the window has closed; with `limitFrameRate` every pass is stretched to
+    // 10 ms. Returns the exit code.
+    int MessageLoop(bool limitFrameRate);
     // What WM_CLOSE does: the device and its objects, the driver, Cleanup, the menu and the
     // window go, and the loop ends with exit code 0.
     void Close();
