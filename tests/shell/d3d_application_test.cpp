@@ -285,12 +285,25 @@ TEST_F(FrameworkTest, ASizeChangeResetsTheDeviceOnlyWhenTheClientSizeChanged) {
     EXPECT_TRUE(a->Active());
 }
 
-TEST_F(FrameworkTest, MinimisingPausesAndRestoringResumes) {
+TEST_F(FrameworkTest, TheLoopTakesTheWindowsMessagesBeforeItDrawsAndEndsOnTheCloseButton) {
     auto a = Created();
-    a->HandleMessage({events::Kind::Minimized});
-    EXPECT_FALSE(a->Active());
-    a->HandleMessage({events::Kind::Restored});
-    EXPECT_TRUE(a->Active());
+    bool activeWhileMinimised = true;
+    a->onUpdateFrame = [&] {
+        platform.queue->Post({events::Kind::Minimized});
+        platform.queue->Post({events::Kind::Exposed});  // drawn while minimised, without a frame
+        platform.queue->Post({events::Kind::Restored});
+        platform.queue->Post({events::Kind::Close});
+    };
+    clock.onSleep = [&](uint32_t) {
+        if (a->frames == 1 && platform.queue->Pending() == 2) activeWhileMinimised = a->Active();
+    };
+    a->calls.clear();
+    EXPECT_EQ(a->Run(), 0);
+    EXPECT_FALSE(activeWhileMinimised);
+    EXPECT_EQ(a->frames, 1);
+    EXPECT_EQ(a->calls, (Calls{"UpdateFrame", "Render", "Render", "InvalidateDeviceObjects", "DestroyDeviceObjects",
+                               "Cleanup"}));
+    EXPECT_EQ(a->Window(), nullptr);
 }
 
 TEST_F(FrameworkTest, TheFullscreenModeComesFromTheSavedWidthAndHeight) {
