@@ -6,6 +6,7 @@
 #include "shell/music/mp3_player.h"
 #include "shell/sound/sound.h"
 #include "world/game/game.h"
+#include "world/game/game_app.h"
 
 namespace {
 
@@ -18,7 +19,10 @@ bool SlotInRange(int slot) { return slot >= 0 && slot < Game::kSoundSlots; }
 
 }  // namespace
 
-void Game::RequestQuit() { quitRequested = true; }
+void Game::RequestQuit() {
+    quitRequested = true;
+    if (app) app->RequestClose();
+}
 
 void Game::InitSound() {
     ReleaseSound();

@@ -1,4 +1,5 @@
 #include "world/game/game.h"
+#include "world/game/game_app.h"
 
 #include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"
@@ -30,6 +31,8 @@ Game::Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int wi
     InitInputState();
     InitDevice(window, driver, device, width, height);
     this->app = app;
+    // The game keeps its settings where the application reads the saved resolution.
+    if (app) settings = app->platform.settings;
     menu = new FrontEndMenu(this);
     LoadRegistrySettings();
     if (globalState.effectRendering) CreateShadowMap();

@@ -103,6 +103,15 @@ public:
     void InitDevice(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height);
     void CreateShadowMap();
     void ReleaseDevices();
+    // Before a reset of the device (and at the end): every default-pool resource goes.
+    void InvalidateDeviceObjects();
+    // After a reset (and at start-up): the device side comes back, and the round's clocks move on
+    // by the time the device was lost, so that rounds and respawns do not run on meanwhile.
+    void RestoreDeviceObjects();
+    void SetupLight();
+    void CreateIntroLogo();
+    // Draws the frame.
+    void Render();
     void LoadRegistrySettings();
     void SaveRegistrySettings();
     // Loads a sound file into a slot; a failure ends the program. Returns the code.

@@ -3,25 +3,18 @@
 // each group names the subsystem it belongs to.
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
-#include "shell/camera/camera.h"
 #include "shell/particles/particle_system.h"
 #include "world/game/game.h"
 
 // Device set-up and teardown.
-void Game::InitDevice(gfx::Window*, gfx::Driver*, gfx::Device*, int, int) {}
 void Game::CreateShadowMap() {}
-void Game::ReleaseDevices() {}
+void Game::SetupLight() {}
 
-// The application's display sizes.
-bool Game::ChosenDisplaySize(uint32_t&) const { return false; }
-
-// Camera and particles.
-void Camera::SetTarget(float, float, float) {}
-void Camera::SetTargetAndRecompute(float, float, float) {}
-void Camera::Update(float, const GameMap*) {}
+// Particles.
 void ParticleSystem::Update(float) {}
 
 // Game data and map loading.
+void Game::CreateIntroLogo() {}
 void Game::LoadGameData() {}
 bool Game::LoadMap(std::string) { return false; }
 
@@ -41,6 +34,9 @@ void Game::UpdateUpgradeMenuFlags(const TankController&) {}
 void Game::UpdateTanks(float) {}
 void Game::Step(float) {}
 void Game::ClientStep(float) {}
+
+// Frame render root.
+void Game::Render() {}
 
 // Menus and screens.
 FrontEndMenu::FrontEndMenu(Game* game) : game(game) {}
