@@ -4,10 +4,13 @@
 #include <cmath>
 #include <utility>
 
+#include "map_fixture.h"
 #include "platform/os/random.h"
 #include "world/map/game_map.h"
 
 namespace {
+
+using maptest::Box;
 
 // A map of rows x columns units centred on the origin, not yet compiled: its walk grid is a
 // placeholder that the compile replaces.
@@ -32,13 +35,6 @@ std::unique_ptr<GameMap> Build(const MapFile& f) {
     auto map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//test.map", MapUse::Edit, &error);
     EXPECT_TRUE(map) << error;
     return map;
-}
-
-WallRecord Box(float x0, float z0, float x1, float z1, float elevation = 0) {
-    WallRecord w;
-    w.points = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-    w.elevation = elevation;
-    return w;
 }
 
 // A wall that holds the one grid point (x, z) and no other.
