@@ -7,8 +7,9 @@
 
 namespace {
 
-// Candidates in a row rejected by position, coverage or size that end the compile, and the
-// (much larger) count that ends it when the last rejection was a node that could see no other.
+// How many candidates rejected in a row end the compile: 100 when the last one was rejected for
+// its spot, for lying in a waypoint's circle or for its small radius, 1,000,000 when it was a
+// waypoint that could see no other.
 constexpr int32_t kRejectionLimit = 100;
 constexpr int32_t kUnlinkedRejectionLimit = 1000000;
 // Waypoints keep this far from the grid's edges, and a smaller radius is no open area.

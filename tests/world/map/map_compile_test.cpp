@@ -93,6 +93,7 @@ TEST(MapCompile, SizesTheGridAndTheWaypointSlotsFromTheBounds) {
         {"scrolling map: the size, whatever the bounds", 1, -10, 10, -10, 10, 100.7f, 100, 100, 50},
         {"fewer than four cells: no slots", 0, 0, 1.5f, 0, 3.9f, 100, 1, 3, 0},
         {"no extent along z", 0, 0, 20, 0, 0.5f, 100, 20, 0, 0},
+        {"bounds wider than a file holds", 0, -1e6f, 1e6f, -2, 2, 100, kMaxWalkGridSide, 4, 64},
     };
     for (const Case& c : cases) {
         MapFile f = PlainMap(1, 1);
