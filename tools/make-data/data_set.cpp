@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "maps.h"
 #include "models.h"
 #include "music.h"
 #include "platform/os/files.h"
@@ -123,6 +124,17 @@ void MakeMusic(const std::string& out, const WorkDir& work) {
     });
 }
 
+// The shipped maps and the campaign, compiled and written by the map class as the editor does.
+void MakeMaps(const std::string& out) {
+    for (const ShippedMap& m : ShippedMaps()) {
+        std::unique_ptr<GameMap> map = CompileShippedMap(m);
+        std::string path = out + "/" + m.path, error;
+        if (!os::CreateDirectories(fs::path(path).parent_path().string()))
+            throw std::runtime_error("cannot create the folder of " + path);
+        if (!map->WriteFile(path, &error)) throw std::runtime_error(m.path + ": " + error);
+    }
+}
+
 // Files authored by hand beside this tool, copied when they exist.
 void CopyAuthored(const std::string& out, const std::string& source) {
     if (source.empty()) return;
@@ -192,6 +204,7 @@ void MakeDataSet(const Options& options) {
     MakeSounds(out, work);
     MakeMusic(out, work);
     Write(out, "GameSettings.txt", GameSettingsText());
+    MakeMaps(out);
     CopyAuthored(out, options.source);
     if (!options.contactSheet.empty()) MakeContactSheet(out, options.contactSheet);
 }

@@ -1,5 +1,5 @@
 // Writes the whole data set: models, textures, the intro mask, sounds, music, the tuning file,
-// and the effect and force-feedback files authored beside this tool.
+// the maps and the campaign, and the effect and force-feedback files authored beside this tool.
 #pragma once
 #include <string>
 

@@ -43,6 +43,7 @@ void GameMap::Reset() {
     startColour.fill(-1);
     gameViewHeight = 150;
     waypoints.clear();
+    compile_ = CompileState();
     turretPlacements.clear();
     factoryPlacements.clear();
     basePlacements.clear();

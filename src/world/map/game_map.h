@@ -95,6 +95,20 @@ public:
     bool IsPathClear(const math::Vec3& p1, const math::Vec3& p2, const GameObject* ignoreA,
                      const GameObject* ignoreB) const;
 
+    // The first wall, in array order, that (x, z) lies in on the ground; -1 when none.
+    int WallAt(float x, float z) const;
+    // The straight line from walk-grid point a to walk-grid point b crosses no blocked cell. The
+    // end cell is not looked at, and cells outside the grid never block.
+    bool IsLineOfSight(int ax, int az, int bx, int bz) const;
+
+    // The level editor's compile: derives the walk grid and the waypoint graph from the walls and
+    // the placed buildings, one slice per call: a column of the grid, or at most one waypoint and
+    // no more candidates once `workPerCall` units of work (grid cells walked, nodes compared)
+    // are spent. The slicing does not change the result. Returns the progress in [0, 100], or -1
+    // when the compile is complete; the next call then starts a new one.
+    static constexpr int64_t kCompileWorkPerCall = 200000;
+    float CompileStep(int64_t workPerCall = kCompileWorkPerCall);
+
     // Scrolling maps: rewrites the ground quad for the view rectangle so that it covers the view
     // and its texture stays fixed in the world; returns the translation to draw it with.
     math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ);
@@ -157,6 +171,23 @@ private:
     std::unique_ptr<MapTexture> LoadTexture(const std::string& folder, const std::string& name);
     void BuildWallHash();
 
+    // Where a compile stands between calls. It belongs to this map, so a map that replaces it
+    // starts idle.
+    struct CompileState {
+        enum Phase { Idle, Grid, Waypoints } phase = Idle;
+        int32_t column = 0;      // the next walk-grid column to fill
+        int32_t nodes = 0;       // waypoints placed
+        int32_t capacity = 0;    // waypoint slots
+        int32_t rejections = 0;  // candidates rejected since the last waypoint was placed
+    };
+    void StartCompile();
+    void FillGridColumn(int column);
+    void ErodeWalkGrid();
+    float PlaceWaypoint(int64_t workPerCall, int64_t work);
+    float FinishCompile();
+    int GrowRadius(int x, int z, int64_t& work) const;
+    bool LineOfSight(int ax, int az, int bx, int bz, int64_t& work) const;
+
     MapGraphics* graphics_;
     MapOwner* owner_;
     MeshGeometry ground_;
@@ -168,4 +199,5 @@ private:
     int gridN_ = 1;
     float cellSize_ = 1;
     std::vector<std::vector<Wall*>> wallHash_;
+    CompileState compile_;
 };

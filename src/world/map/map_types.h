@@ -174,10 +174,15 @@ struct WalkGrid {
 
 // A waypoint: a round open area of the walk grid and the waypoints in straight sight of it.
 struct NavNode {
+    NavNode() = default;
+    // A node at the grid point with radius 1 and no neighbours.
+    NavNode(int32_t x_, int32_t z_) : x(x_), z(z_) {}
+
     int32_t radius = 1;  // grid cells
     int32_t x = 0, z = 0;  // walk-grid row and column
     float searchCost = 0;  // scratch of the path search
     std::vector<NavNode*> links;  // not owned; an entry may be null
 
     int32_t NeighbourCount() const { return static_cast<int32_t>(links.size()); }
+    void AddLink(NavNode* node) { links.push_back(node); }
 };

@@ -150,6 +150,13 @@ std::vector<uint8_t> WriteFixture(const Fixture& fx) {
     return w.Take();
 }
 
+WallRecord Box(float x0, float z0, float x1, float z1, float elevation) {
+    WallRecord w;
+    w.points = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
+    w.elevation = elevation;
+    return w;
+}
+
 MapFile RichMap() {
     MapFile f;
     f.mapNumber = 3;

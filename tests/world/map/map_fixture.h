@@ -47,6 +47,9 @@ struct Fixture {
 
 std::vector<uint8_t> WriteFixture(const Fixture& fixture);
 
+// A wall of four corners from (x0, z0) to (x1, z1).
+WallRecord Box(float x0, float z0, float x1, float z1, float elevation = 0);
+
 // A valid map with something in every field, for round trips.
 MapFile RichMap();
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+using maptest::Box;
+
 // A square map of side S centred on the origin, all walkable, with the given walls.
 std::unique_ptr<GameMap> SquareMap(float S, bool wrap, bool scroll = false, std::vector<WallRecord> walls = {}) {
     MapFile f;
@@ -25,13 +27,6 @@ std::unique_ptr<GameMap> SquareMap(float S, bool wrap, bool scroll = false, std:
     auto map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//test.map", MapUse::Play, &error);
     EXPECT_TRUE(map) << error;
     return map;
-}
-
-WallRecord Box(float x0, float z0, float x1, float z1, float elevation = 0) {
-    WallRecord w;
-    w.points = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-    w.elevation = elevation;
-    return w;
 }
 
 TEST(MapGeometry, DistancesAndDeltasTakeTheNearestWrapImage) {
