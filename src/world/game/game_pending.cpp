@@ -3,15 +3,11 @@
 // each group names the subsystem it belongs to.
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
-#include "shell/particles/particle_system.h"
 #include "world/game/game.h"
 
 // Device set-up and teardown.
 void Game::CreateShadowMap() {}
 void Game::SetupLight() {}
-
-// Particles.
-void ParticleSystem::Update(float) {}
 
 // Game data and map loading.
 void Game::CreateIntroLogo() {}

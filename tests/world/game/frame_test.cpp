@@ -437,9 +437,9 @@ TEST_F(FrameTest, AnOfflinePauseStopsTheRespawnClock) {
 }
 
 TEST_F(FrameTest, DeadParticleSystemsAreRemovedWhilePlaying) {
-    auto* dead = new ParticleSystem;
+    auto* dead = NewParticles();
     dead->alive = false;
-    auto* alive = new ParticleSystem;
+    auto* alive = NewParticles();
     game.particles = {dead, alive};
     game.state = GameState::RoundOver;
     game.Tick(5);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "frontend/front_end_menu.h"
+#include "platform/gfx/headless.h"
 #include "platform/os/random.h"
 #include "platform/os/tick.h"
+#include "shell/particles/particle_system.h"
 #include "world/ai/tank_controller.h"
 #include "world/game/game.h"
 #include "world/objects/tank.h"
@@ -16,6 +18,9 @@ protected:
     static constexpr uint32_t kStart = 100000;
 
     GameFixture() { smoothedStep = 5.0f; }
+
+    // A burst of one smoke particle, alive for a few hundred tick units.
+    ParticleSystem* NewParticles() { return new ParticleSystem(*device, {}, 0, 0, 0, 1, 0); }
 
     // A tank with its controller, appended to the game's lists (which own both).
     Tank* AddTank(int id, int colour, bool human) {
@@ -35,7 +40,8 @@ protected:
     os::ScopedClock useClock{clock};
     os::Random random{1};
     os::ScopedRandom useRandom{random};
-    Game game{nullptr, nullptr, nullptr, 800, 600, "", nullptr};
+    std::unique_ptr<gfx::HeadlessDevice> device = gfx::CreateHeadlessDevice();
+    Game game{nullptr, nullptr, device.get(), 800, 600, "", nullptr};
     FrontEndMenu& menu = *game.menu;
 };
 

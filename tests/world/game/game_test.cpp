@@ -52,7 +52,7 @@ TEST_F(GameTest, ClearingTheWorldDeletesObjectsAndEmptiesTheGrid) {
     EXPECT_EQ(game.spatialGrid.size(), 4u);
 
     Tank* tank = AddTank(0, 0, true);
-    game.particles.push_back(new ParticleSystem);
+    game.particles.push_back(NewParticles());
     game.localTank = tank;
     game.localTankId = 0;
     game.spatialGrid[1].push_back(tank);
