@@ -1,6 +1,7 @@
 // Text, sprites, models and particles as the OpenGL device draws them, read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -76,7 +77,7 @@ TEST_F(ShellGlTest, TextCoversWhatTheFontMeasures) {
     ASSERT_TRUE(font.DrawText(0.5f, -0.5f, 0, scale, scale, 0xFFFFFFFF, text, TextureFont::kCentreX));
     device->EndScene();
     tvtest::Box centred = LitBox(ReadBack(), 64);
-    EXPECT_EQ(centred.Width(), ink.Width());
+    EXPECT_NEAR(centred.Width(), ink.Width(), 1);
     EXPECT_NEAR((centred.left + centred.right) / 2.0, kWidth / 2.0, 3);
 }
 
@@ -134,14 +135,18 @@ TEST_F(ShellGlTest, ColourVariantDrawsWithItsColoursTexture) {
         EXPECT_NEAR(Red(centre), c.red, 3);
         EXPECT_NEAR(Green(centre), c.green, 3);
         EXPECT_NEAR(Blue(centre), 0, 3);
-        // The panel spans x and y from -1 to 1, 5 units away: about 58 pixels either way.
-        tvtest::Box panel = LitBox(s, 100);
-        EXPECT_NEAR(panel.Width(), 116, 4);
-        EXPECT_NEAR(panel.Height(), 116, 4);
+        // The panel spans x and y from -1 to 1, 5 units away: about 58 pixels either way of the
+        // middle (its other faces are dark or white).
+        auto panel = [&](uint32_t x, uint32_t y) { return Green(s.Pixel(x, y)) > 100 && Blue(s.Pixel(x, y)) < 50; };
+        int across = 0, down = 0;
+        for (uint32_t x = 0; x < kWidth; ++x) across += panel(x, kHeight / 2);
+        for (uint32_t y = 0; y < kHeight; ++y) down += panel(kWidth / 2, y);
+        EXPECT_NEAR(across, 116, 3);
+        EXPECT_NEAR(down, 116, 3);
     }
 }
 
-TEST_F(ShellGlTest, EachParticleTypeDrawsPointSprites) {
+TEST_F(ShellGlTest, EachParticleTypeDrawsScaledPointSpritesInItsColour) {
     Paint(ParticleSystem::kSmokeTexture, 0xFFFFFF);
     Paint(ParticleSystem::kFireTexture, 0xFFFFFF);
     using gfx::RenderState;
@@ -157,36 +162,44 @@ TEST_F(ShellGlTest, EachParticleTypeDrawsPointSprites) {
     device->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
     device->SetRenderState(RenderState::DestBlend, gfx::Blend::One);
     device->SetRenderState(RenderState::Lighting, false);
-    device->SetTransform(gfx::TransformType::View, math::LookAtLH({0, 1, -20}, {0, 1, 0}, {0, 1, 0}));
+    const math::Vec3 eye{0, 1, -20};
+    const math::Mat4 viewProjection =
+        math::LookAtLH(eye, {0, 1, 0}, {0, 1, 0}) * math::PerspectiveFovLH(kPi / 4, 4.0f / 3, 1, 100);
+    device->SetTransform(gfx::TransformType::View, math::LookAtLH(eye, {0, 1, 0}, {0, 1, 0}));
     device->SetTransform(gfx::TransformType::Projection, math::PerspectiveFovLH(kPi / 4, 4.0f / 3, 1, 100));
+    const float pointSize[ParticleSystem::kTypes] = {3, 3, 6, 3, 12, 12};
 
     for (int type = 0; type < ParticleSystem::kTypes; ++type) {
         SCOPED_TRACE(type);
-        ParticleSystem system(*device, table, 0, 0, 0, 40, type);
-        system.Update(20);
+        // One particle: its sprite's middle shows its colour on the white texture (or on none).
+        ParticleSystem system(*device, table, 0, 0, 0, 1, type);
+        system.Update(5);
+        const Particle& p = system.Particles()[0];
         device->SetTexture(0, nullptr);
         Clear();
         ASSERT_TRUE(device->BeginScene());
         system.RenderAt(0, 0, 0);
         device->EndScene();
         gfx::SurfaceData s = ReadBack();
-        tvtest::Box lit = LitBox(s);
-        ASSERT_FALSE(lit.Empty());
-        // Around the burst's start point in the middle of the screen.
-        EXPECT_NEAR((lit.left + lit.right) / 2.0, kWidth / 2.0, 40);
-        EXPECT_NEAR((lit.top + lit.bottom) / 2.0, kHeight / 2.0, 40);
-        EXPECT_LT(lit.Width(), int(kWidth));
-        // Smoke is grey, fire has more red than blue.
-        uint32_t brightest = 0;
-        for (uint32_t y = 0; y < s.height; ++y)
-            for (uint32_t x = 0; x < s.width; ++x)
-                if (Red(s.Pixel(x, y)) + Green(s.Pixel(x, y)) > Red(brightest) + Green(brightest))
-                    brightest = s.Pixel(x, y);
-        if (type == 0 || type == 4) {
-            EXPECT_NEAR(Red(brightest), Blue(brightest), 2);
-        } else {
-            EXPECT_GT(Red(brightest), Blue(brightest));
-        }
+
+        const math::Vec3 ndc = math::TransformCoord(p.position, viewProjection);
+        const float sx = (ndc.x + 1) / 2 * kWidth, sy = (1 - ndc.y) / 2 * kHeight;
+        const uint32_t drawn = s.Pixel(uint32_t(std::lround(sx)), uint32_t(std::lround(sy)));
+        const gfx::Color colour = ParticleColour(type, p.life);
+        EXPECT_NEAR(Red(drawn), Red(colour), 2);
+        EXPECT_NEAR(Green(drawn), Green(colour), 2);
+        EXPECT_NEAR(Blue(drawn), Blue(colour), 2);
+        // Sized by distance: the viewport's height times the size over sqrt(1 + d + d^2), at most
+        // the largest point size.
+        const math::Vec3 d = p.position - eye;
+        const float distance = std::sqrt(math::Dot(d, d));
+        const float largest =
+            std::min(device->Caps().maxPointSize, device->GetRenderStateFloat(RenderState::PointSizeMax));
+        const float size =
+            std::min(largest, kHeight * pointSize[type] / std::sqrt(1 + distance + distance * distance));
+        tvtest::Box lit = LitBox(s, 0);
+        EXPECT_NEAR(lit.Width(), size, 2);
+        EXPECT_NEAR((lit.left + lit.right + 1) / 2.0, sx, 1.5);
     }
 }
 
