@@ -144,6 +144,22 @@ TEST_F(TextureFontTest, LongTextIsDrawnInBatchesOfFiftyGlyphs) {
     }
 }
 
+TEST_F(TextureFontTest, ShadowedTextDrawsABlackCopyBelowAndRightFirst) {
+    const float scale = float(kCell) / 600;  // a texel to a pixel
+    DrawTextShadowed(font, -0.5f, 0.5f, 0.5f, scale, scale, 0x80FFEE00, "T", TextureFont::kCentreY);
+    ASSERT_EQ(device->Draws().size(), 2u);
+    auto shadow = device->Draws()[0].VerticesAs<Vertex>(), text = device->Draws()[1].VerticesAs<Vertex>();
+    EXPECT_EQ(shadow[0].color, 0x80000000u);
+    EXPECT_EQ(text[0].color, 0x80FFEE00u);
+    EXPECT_NEAR(shadow[0].x - text[0].x, (0.1f * scale + 0.001f) * 400, 1e-3);
+    EXPECT_FLOAT_EQ(shadow[0].y, text[0].y);  // centred vertically, both at the same height
+    EXPECT_EQ(shadow[0].z, 0.5f);
+    device->Present();
+    DrawTextShadowed(font, -0.5f, 0.5f, 0.5f, scale, scale, 0xFFFFFFFF, "T");
+    EXPECT_NEAR(device->Draws()[0].VerticesAs<Vertex>()[0].y - device->Draws()[1].VerticesAs<Vertex>()[0].y,
+                (0.1f * scale + 0.001f) * 300, 1e-3);
+}
+
 TEST_F(TextureFontTest, DrawsWithItsOwnStatesAndPutsTheCallersBack) {
     device->SetRenderState(RenderState::AlphaBlendEnable, false);
     device->SetRenderState(RenderState::ZEnable, true);

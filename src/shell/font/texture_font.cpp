@@ -269,3 +269,10 @@ bool TextureFont::DrawText(float x, float y, float z, float scaleX, float scaleY
     savedState_->Apply();
     return true;
 }
+
+void DrawTextShadowed(TextureFont& font, float x, float y, float z, float scaleX, float scaleY, gfx::Color colour,
+                      std::string_view text, uint32_t flags) {
+    font.DrawText(x + 0.1f * scaleX + 0.001f, y + 0.1f * scaleY + 0.001f, z, scaleX, scaleY, colour & 0xFF000000, text,
+                  flags);
+    font.DrawText(x, y, z, scaleX, scaleY, colour, text, flags);
+}

@@ -79,3 +79,8 @@ private:
     int spacing_ = 0;
     std::unique_ptr<gfx::StateBlock> savedState_, drawState_;
 };
+
+// How every menu and HUD line is written: the text in black with the colour's alpha, moved a tenth
+// of its size (and a little more) right and down, then the text itself over it.
+void DrawTextShadowed(TextureFont& font, float x, float y, float z, float scaleX, float scaleY, gfx::Color colour,
+                      std::string_view text, uint32_t flags = 0);
