@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
+#include <memory>
 
 namespace font {
 
@@ -41,10 +41,11 @@ bool Fail(std::string* error, std::string why) {
 // The file, face index and family fontconfig matches for the request; false when none.
 bool Match(const FaceRequest& request, std::string& file, int& index, std::string& family, bool& embolden,
            std::string* error) {
-    static std::once_flag once;
-    static bool initialised = false;
-    std::call_once(once, [] { initialised = FcInit() == FcTrue; });
-    if (!initialised) return Fail(error, "fontconfig cannot start");
+    // A configuration of our own for each look-up, released after it: nothing of fontconfig's
+    // stays behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return Fail(error, "fontconfig cannot start");
+    std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> owned(config, &FcConfigDestroy);
 
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return Fail(error, "out of memory");
@@ -52,10 +53,10 @@ bool Match(const FaceRequest& request, std::string& file, int& index, std::strin
     FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, double(request.pixelHeight));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match) return Fail(error, "no font matches \"" + request.family + "\"");
 
