@@ -1,5 +1,5 @@
 // A real OpenGL device for the shell's gl tests: SDL's offscreen driver gives one without a
-// display. Tests skip where this build has no OpenGL back end.
+// display. Tests skip where no OpenGL driver starts.
 #pragma once
 #include <gtest/gtest.h>
 
