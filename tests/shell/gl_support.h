@@ -1,5 +1,5 @@
 // A real OpenGL device for the shell's gl tests: SDL's offscreen driver gives one without a
-// display. Tests skip where no OpenGL driver starts.
+// display.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         std::string error;
         driver = gfx::CreateDriver(gfx::Backend::OpenGL, &error);
-        if (!driver) GTEST_SKIP() << "no OpenGL here: " << error;
+        ASSERT_TRUE(driver) << error;
         window = driver->CreateWindow({"shell gl test", kWidth, kHeight}, &error);
         ASSERT_TRUE(window) << error;
         gfx::PresentParams pp;

@@ -33,7 +33,6 @@ class ShellGlTest : public tvtest::GlDeviceTest {
 protected:
     void SetUp() override {
         GlDeviceTest::SetUp();
-        if (!device) return;
         for (size_t i = 0; i < sprites.size(); ++i) table[i] = &sprites[i];
     }
 
