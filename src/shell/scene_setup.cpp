@@ -1,7 +1,34 @@
 #include "shell/scene_setup.h"
 
+#include <algorithm>
+
 #include "platform/math/matrix.h"
 #include "shell/global_state.h"
+
+namespace {
+
+constexpr math::Vec3 kUp{0, 1, 0};
+
+// The light stands 1.2 camera heights back along its direction from the ground below the camera.
+math::Vec3 LightPosition() {
+    const Camera& camera = globalState.camera;
+    const math::Vec3& d = globalState.lightDirection;
+    const float b = 1.2f * camera.position.y;
+    return {camera.position.x - b * d.x, -b * d.y, camera.position.z - b * d.z};
+}
+
+math::Vec3 GroundBelowCamera() { return {globalState.camera.position.x, 0, globalState.camera.position.z}; }
+
+// Gives the effect the light's place and the way it looks, both in the space of `view`.
+void SetLightParameters(gfx::Effect& effect, const math::Vec3& lightPosition, const math::Mat4& view) {
+    effect.SetVector("lightPos", math::Transform(lightPosition, view));
+    math::Mat4 inverse;
+    math::Inverse(globalState.lightView, inverse);
+    const math::Vec4 forward{inverse(2, 0), inverse(2, 1), inverse(2, 2), 0};
+    effect.SetVector("lightDir", math::Normalize(math::Transform(forward, view)));
+}
+
+}  // namespace
 
 void SetScreenSizeAndProjection(int width, int height) {
     globalState.screenWidth = width;
@@ -9,4 +36,48 @@ void SetScreenSizeAndProjection(int width, int height) {
     if (globalState.device)
         globalState.device->SetTransform(gfx::TransformType::Projection,
                                          math::PerspectiveFovLH(3.141592f / 4, 4.0f / 3.0f, 1, 2000));
+}
+
+void SetupLitPass() {
+    gfx::Device* device = globalState.device;
+    if (!device) return;
+    const Camera& camera = globalState.camera;
+    device->SetTransform(gfx::TransformType::World, math::Mat4::Identity());
+    globalState.cameraView = math::LookAtLH(camera.position, camera.lookAt, kUp);
+    const float nearPlane = std::max(1.0f, camera.position.y - 100);
+    globalState.litProjection = math::PerspectiveFovLH(globalState.pi / 4, 4.0f / 3.0f, nearPlane, 500);
+    gfx::Effect* effect = globalState.effect.get();
+    if (!globalState.effectRendering || !effect) {
+        device->SetTransform(gfx::TransformType::View, globalState.cameraView);
+        device->SetTransform(gfx::TransformType::Projection, globalState.litProjection);
+        return;
+    }
+    globalState.effectView = globalState.cameraView;
+    const math::Vec3 light = LightPosition();
+    globalState.lightView = math::LookAtLH(light, GroundBelowCamera(), kUp);
+    SetLightParameters(*effect, light, globalState.cameraView);
+    effect->SetMatrix("camProj", globalState.litProjection);
+}
+
+void SetupShadowPass() {
+    gfx::Device* device = globalState.device;
+    if (!device) return;
+    const float height = globalState.camera.position.y;
+    device->SetTransform(gfx::TransformType::World, math::Mat4::Identity());
+    const math::Vec3 light = LightPosition();
+    globalState.shadowProjection = math::OrthoLH(1.5f * height, 1.5f * height, 10, 2 * height);
+    globalState.lightView = math::LookAtLH(light, GroundBelowCamera(), kUp);
+    gfx::Effect* effect = globalState.effect.get();
+    if (!globalState.effectRendering || !effect) {
+        device->SetTransform(gfx::TransformType::View, globalState.lightView);
+        device->SetTransform(gfx::TransformType::Projection, globalState.shadowProjection);
+        return;
+    }
+    effect->SetMatrix("camProj", globalState.shadowProjection);
+    globalState.effectView = globalState.lightView;
+    SetLightParameters(*effect, light, globalState.lightView);
+}
+
+void ClearTarget(gfx::Color colour) {
+    if (globalState.device) globalState.device->Clear(gfx::kClearTarget | gfx::kClearZBuffer, colour, 1.0f, 0);
 }

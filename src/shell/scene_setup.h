@@ -1,6 +1,17 @@
 // Scene services every pass uses.
 #pragma once
+#include "platform/gfx/types.h"
 
 // Keeps the screen size in globalState and gives its device the game's projection: a vertical
 // field of view of pi/4 at the aspect 4/3 whatever the screen's shape, near 1, far 2000.
 void SetScreenSizeAndProjection(int width, int height);
+
+// Before the scene pass: the camera's view and the lit projection (near plane 100 below the
+// camera, at least 1; far 500), on the device, or with effect rendering as the effect's "camProj"
+// with the light's place and direction in view space ("lightPos", "lightDir").
+void SetupLitPass();
+// Before the shadow pass: the view from the light onto the ground below the camera and an
+// orthographic projection over 1.5 times the camera's height, on the device or the effect.
+void SetupShadowPass();
+// Clears the whole render target to the colour and the depth buffer to 1.
+void ClearTarget(gfx::Color colour);

@@ -108,6 +108,7 @@ public:
     // After a reset (and at start-up): the device side comes back, and the round's clocks move on
     // by the time the device was lost, so that rounds and respawns do not run on meanwhile.
     void RestoreDeviceObjects();
+    // With a map loaded: light 0 is the scene's light and the others are off.
     void SetupLight();
     void CreateIntroLogo();
     // Draws the frame.

@@ -5,10 +5,6 @@
 #include "net/net_session.h"
 #include "world/game/game.h"
 
-// Device set-up and teardown.
-void Game::CreateShadowMap() {}
-void Game::SetupLight() {}
-
 // Game data and map loading.
 void Game::CreateIntroLogo() {}
 void Game::LoadGameData() {}

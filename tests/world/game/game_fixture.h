@@ -6,6 +6,7 @@
 #include "platform/gfx/headless.h"
 #include "platform/os/random.h"
 #include "platform/os/tick.h"
+#include "shell/global_state.h"
 #include "shell/particles/particle_system.h"
 #include "world/ai/tank_controller.h"
 #include "world/game/game.h"
@@ -17,7 +18,12 @@ class GameFixture : public ::testing::Test {
 protected:
     static constexpr uint32_t kStart = 100000;
 
-    GameFixture() { smoothedStep = 5.0f; }
+    GameFixture() {
+        smoothedStep = 5.0f;
+        // The game's start-up looked for the shadow-map effect, which is not in the test's folder,
+        // and so marked effects unsupported; the tests start from a device that has them.
+        globalState.effectsUnsupported = false;
+    }
 
     // A burst of one smoke particle, alive for a few hundred tick units.
     ParticleSystem* NewParticles() { return new ParticleSystem(*device, {}, 0, 0, 0, 1, 0); }

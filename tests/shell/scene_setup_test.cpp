@@ -1,0 +1,172 @@
+#include "shell/scene_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/gfx/headless.h"
+#include "platform/math/matrix.h"
+#include "shell/global_state.h"
+
+namespace {
+
+using gfx::TransformType;
+
+constexpr float kPi = 3.14159265f;
+
+void ExpectNear(const math::Vec4& a, const math::Vec4& b, float tolerance = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+    EXPECT_NEAR(a.w, b.w, tolerance);
+}
+
+// Where the projection puts a point of view space, as depth 0..1 and x, y -1..1.
+math::Vec3 Project(const math::Mat4& projection, float x, float y, float z) {
+    return math::TransformCoord({x, y, z}, projection);
+}
+
+class SceneSetupTest : public ::testing::Test {
+protected:
+    SceneSetupTest() {
+        globalState.device = device.get();
+        globalState.camera.position = {30, 150, -40};
+        globalState.camera.lookAt = {30, 149, -39.9999f};
+        gfx::EffectDesc desc;
+        desc.params = {{"camProj", gfx::EffectParamType::Matrix},
+                       {"lightPos", gfx::EffectParamType::Vector},
+                       {"lightDir", gfx::EffectParamType::Vector}};
+        desc.techniques = {{"RenderScene", {{"v", "f"}}}};
+        effect = device->CreateEffect(desc);
+    }
+    ~SceneSetupTest() override {
+        globalState.effect.reset();
+        globalState.effectRendering = false;
+        globalState.device = nullptr;
+    }
+
+    void UseEffect() {
+        globalState.effect = std::move(effect);
+        globalState.effectRendering = true;
+    }
+    math::Vec4 Vector(const char* name) {
+        const auto& params = globalState.effect->Desc().params;
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].name == name) {
+                const auto& f = globalState.effect->Values()[i].f;
+                return {f[0], f[1], f[2], f[3]};
+            }
+        ADD_FAILURE() << name;
+        return {};
+    }
+    math::Mat4 Matrix(const char* name) {
+        math::Mat4 m;
+        const auto& params = globalState.effect->Desc().params;
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].name == name) std::memcpy(m.m, globalState.effect->Values()[i].f.data(), sizeof m.m);
+        return m;
+    }
+
+    // The light 1.2 camera heights back along its direction from the ground below the camera.
+    math::Vec3 ExpectedLight() const {
+        const math::Vec3 d = globalState.lightDirection;
+        return {30 - 180 * d.x, -180 * d.y, -40 - 180 * d.z};
+    }
+
+    std::unique_ptr<gfx::HeadlessDevice> device = gfx::CreateHeadlessDevice();
+    std::unique_ptr<gfx::Effect> effect;
+};
+
+TEST_F(SceneSetupTest, ScreenProjectionIsFourThirdsWhateverTheScreen) {
+    SetScreenSizeAndProjection(1280, 720);
+    EXPECT_EQ(globalState.screenWidth, 1280);
+    EXPECT_EQ(globalState.screenHeight, 720);
+    const math::Mat4& p = device->GetTransform(TransformType::Projection);
+    const float t = std::tan(kPi / 8);
+    EXPECT_NEAR(Project(p, 0, 10 * t, 10).y, 1, 1e-4);
+    EXPECT_NEAR(Project(p, 10 * t * 4 / 3, 0, 10).x, 1, 1e-4);
+    EXPECT_NEAR(Project(p, 0, 0, 1).z, 0, 1e-4);
+    EXPECT_NEAR(Project(p, 0, 0, 2000).z, 1, 1e-4);
+}
+
+TEST_F(SceneSetupTest, LitPassNearPlaneFollowsTheCameraHeight) {
+    struct Case {
+        float height, nearPlane;
+    } cases[] = {{50, 1}, {100, 1}, {101, 1}, {150, 50}, {450, 350}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        globalState.camera.position.y = c.height;
+        globalState.camera.lookAt.y = c.height - 1;
+        device->SetTransform(TransformType::World, math::Translation(1, 2, 3));
+        SetupLitPass();
+        EXPECT_EQ(device->GetTransform(TransformType::World).m[3][0], 0);
+        const math::Mat4& p = device->GetTransform(TransformType::Projection);
+        EXPECT_EQ(p.m[0][0], globalState.litProjection.m[0][0]);
+        EXPECT_NEAR(Project(p, 0, 0, c.nearPlane).z, 0, 1e-4);
+        EXPECT_NEAR(Project(p, 0, 0, 500).z, 1, 1e-4);
+        // The view puts the camera at the origin looking down +z.
+        const math::Mat4& v = device->GetTransform(TransformType::View);
+        EXPECT_NEAR(math::TransformCoord(globalState.camera.position, v).z, 0, 1e-3);
+        EXPECT_GT(math::TransformCoord({30, 0, -40}, v).z, 0);
+        EXPECT_EQ(v.m[3][1], globalState.cameraView.m[3][1]);
+    }
+}
+
+TEST_F(SceneSetupTest, LitPassWithEffectsFillsTheEffectAndLeavesTheDevice) {
+    UseEffect();
+    const math::Mat4 before = math::Translation(7, 7, 7);
+    device->SetTransform(TransformType::View, before);
+    device->SetTransform(TransformType::Projection, before);
+    SetupLitPass();
+    EXPECT_EQ(device->GetTransform(TransformType::View).m[3][0], 7);
+    EXPECT_EQ(device->GetTransform(TransformType::Projection).m[3][0], 7);
+    EXPECT_EQ(Matrix("camProj").m[2][2], globalState.litProjection.m[2][2]);
+    EXPECT_EQ(globalState.effectView.m[3][2], globalState.cameraView.m[3][2]);
+
+    const math::Vec3 light = ExpectedLight();
+    ExpectNear(Vector("lightPos"), math::Transform(light, globalState.cameraView), 1e-2f);
+    // The light looks at the ground below the camera.
+    const math::Vec3 forward = math::Normalize(math::Vec3{30, 0, -40} - light);
+    const math::Vec3 inView = math::Normalize(math::TransformNormal(forward, globalState.cameraView));
+    ExpectNear(Vector("lightDir"), {inView.x, inView.y, inView.z, 0});
+}
+
+TEST_F(SceneSetupTest, ShadowPassLooksFromTheLightOverOneAndAHalfHeights) {
+    SetupShadowPass();
+    const math::Mat4 v = device->GetTransform(TransformType::View);
+    const math::Mat4 p = device->GetTransform(TransformType::Projection);
+    // The light at the origin of its view, the ground below the camera straight ahead.
+    const math::Vec3 light = math::TransformCoord(ExpectedLight(), v);
+    EXPECT_NEAR(math::Length(light), 0, 1e-2);
+    const math::Vec3 ground = math::TransformCoord({30, 0, -40}, v);
+    EXPECT_NEAR(ground.x, 0, 1e-3);
+    EXPECT_NEAR(ground.y, 0, 1e-3);
+    EXPECT_NEAR(Project(p, 112.5f, -112.5f, 10).x, 1, 1e-4);   // 1.5 x 150 across
+    EXPECT_NEAR(Project(p, 112.5f, -112.5f, 10).y, -1, 1e-4);
+    EXPECT_NEAR(Project(p, 0, 0, 10).z, 0, 1e-4);
+    EXPECT_NEAR(Project(p, 0, 0, 300).z, 1, 1e-4);
+    EXPECT_EQ(globalState.shadowProjection.m[0][0], p.m[0][0]);
+
+    // With effects the same in the effect, with the light's place and direction in its own view.
+    UseEffect();
+    device->SetTransform(TransformType::View, math::Mat4::Identity());
+    SetupShadowPass();
+    EXPECT_EQ(device->GetTransform(TransformType::View).m[3][2], 0);
+    EXPECT_EQ(Matrix("camProj").m[0][0], p.m[0][0]);
+    EXPECT_EQ(globalState.effectView.m[3][2], v.m[3][2]);
+    ExpectNear(Vector("lightPos"), {0, 0, 0, 1}, 1e-2f);
+    ExpectNear(Vector("lightDir"), {0, 0, 1, 0});
+}
+
+TEST_F(SceneSetupTest, ClearTargetClearsColourAndDepth) {
+    ClearTarget(0xFF102030);
+    ASSERT_EQ(device->Clears().size(), 1u);
+    const gfx::ClearRecord& c = device->Clears()[0];
+    EXPECT_EQ(c.flags, uint32_t(gfx::kClearTarget | gfx::kClearZBuffer));
+    EXPECT_EQ(c.color, 0xFF102030u);
+    EXPECT_EQ(c.z, 1.0f);
+    EXPECT_EQ(c.stencil, 0u);
+}
+
+}  // namespace
