@@ -1,0 +1,163 @@
+// One frame of a panel over the ground on the OpenGL device: with the shadow pass the ground
+// behind the panel, seen from the light, is darker; with effects unavailable the frame is drawn
+// fixed-function and the ground is lit alike everywhere.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gfx/driver.h"
+#include "platform/math/matrix.h"
+#include "shell/global_state.h"
+#include "shell/model/model.h"
+#include "shell/scene_setup.h"
+#include "shell/sprite/sprite_2d.h"
+#include "shell/tga.h"
+#include "support/temp_dir.h"
+#include "world/game/game.h"
+
+// Mesa's software renderer keeps allocations of its own until the process ends: no leak check.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+constexpr uint32_t kSize = 256;
+
+// A horizontal square facing up, from (x0, z0) to (x1, z1) at height y.
+std::unique_ptr<Model> Square(gfx::Device& device, float x0, float z0, float x1, float z1, float y,
+                              Sprite2D* texture) {
+    auto model = std::make_unique<Model>(device);
+    if (!model->InitEmpty(2, 4, 1)) return nullptr;
+    // Counter-clockwise seen from above, so that the fan's faces run clockwise.
+    const float positions[12] = {x0, y, z1, x0, y, z0, x1, y, z0, x1, y, z1};
+    const float u[4] = {0, 0, 1, 1}, v[4] = {0, 1, 1, 0};
+    if (!model->AppendGeometry(0, 0, 2, 4, positions, u, v, texture)) return nullptr;
+    model->GetMesh()->ComputeNormals();
+    return model;
+}
+
+class SceneGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        driver = gfx::CreateDriver(gfx::Backend::OpenGL, &error);
+        ASSERT_TRUE(driver) << error;
+        window = driver->CreateWindow({"scene", kSize, kSize}, &error);
+        ASSERT_TRUE(window) << error;
+        gfx::PresentParams pp;
+        pp.backBufferWidth = pp.backBufferHeight = kSize;
+        device = driver->CreateDevice(0, gfx::DeviceType::Hal, *window, pp, &error);
+        ASSERT_TRUE(device) << error;
+        dir.Write("white.tga", tvtest::Tga(8, 8, 0xFFFFFF));
+        ASSERT_TRUE(white.LoadTexture(*device, "white.tga"));
+        // Looking straight down from 100 over the origin, as the game's camera does.
+        globalState.camera.position = {0, 100, 0};
+        globalState.camera.lookAt = {0, 99, 0.0001f};
+        ground = Square(*device, -60, -60, 60, 60, 0, &white);
+        panel = Square(*device, -3, -3, 3, 3, 10, &white);
+        ASSERT_TRUE(ground && panel);
+    }
+
+    void TearDown() override {
+        game.reset();
+        globalState.effect.reset();
+        globalState.shadowMap.reset();
+        globalState.shadowDepth.reset();
+        globalState.effectRendering = false;
+        globalState.device = nullptr;
+    }
+
+    void StartGame(bool withEffects) {
+        if (withEffects)
+            std::filesystem::copy_file(std::string(TV_SOURCE_DIR) + "/tools/make-data/effects/SM512.fxo",
+                                       dir / "SM512.fxo");
+        game = std::make_unique<Game>(nullptr, driver.get(), device.get(), int(kSize), int(kSize), "", nullptr);
+        globalState.shadowQuality = 2;
+        globalState.effectRendering = true;
+        globalState.effectsUnsupported = false;
+        game->CreateShadowMap();
+    }
+
+    void DrawScene() {
+        if (globalState.effectRendering) globalState.effect->SetMatrix("wView", globalState.effectView);
+        panel->Render(false);
+        ground->Render(false);
+    }
+
+    // The frame as the render root draws it: the shadow pass into the map, then the scene.
+    gfx::SurfaceData Frame() {
+        gfx::Effect* effect = globalState.effect.get();
+        if (globalState.effectRendering) {
+            gfx::Surface* target = device->GetRenderTarget();
+            gfx::Surface* depth = device->GetDepthStencilSurface();
+            device->SetRenderTarget(globalState.shadowMap->SurfaceLevel(0));
+            device->SetDepthStencilSurface(globalState.shadowDepth.get());
+            SetupShadowPass();
+            EXPECT_TRUE(device->BeginScene());
+            effect->SetTechnique("RenderShadow");
+            ClearTarget(0);
+            DrawScene();
+            device->EndScene();
+            device->SetDepthStencilSurface(depth);
+            device->SetRenderTarget(target);
+            SetupLitPass();
+            effect->SetTexture("shadowTexture", globalState.shadowMap.get());
+            math::Mat4 inverseView;
+            math::Inverse(globalState.cameraView, inverseView);
+            effect->SetMatrix("lightProj", inverseView * globalState.lightView * globalState.shadowProjection);
+            effect->SetTechnique("RenderScene");
+        } else {
+            SetupLitPass();
+        }
+        game->SetupLight();
+        EXPECT_TRUE(device->BeginScene());
+        ClearTarget(0xFF000000);
+        DrawScene();
+        device->EndScene();
+        gfx::SurfaceData pixels;
+        EXPECT_TRUE(device->ReadSurface(*device->GetBackBuffer(), pixels));
+        return pixels;
+    }
+
+    // The brightness of the ground point as the camera sees it.
+    int Brightness(const gfx::SurfaceData& pixels, float x, float z) {
+        math::Vec3 c = math::TransformCoord({x, 0, z}, globalState.cameraView * globalState.litProjection);
+        uint32_t p = pixels.Pixel(uint32_t((c.x + 1) / 2 * kSize), uint32_t((1 - c.y) / 2 * kSize));
+        return int(p >> 8 & 0xFF);
+    }
+
+    tvtest::TempDir dir;
+    tvtest::ScopedCwd cwd{dir.Path()};
+    std::unique_ptr<gfx::Driver> driver;
+    std::unique_ptr<gfx::Window> window;
+    std::unique_ptr<gfx::Device> device;
+    Sprite2D white;
+    std::unique_ptr<Model> ground, panel;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(SceneGl, TheShadowPassDarkensTheGroundBehindThePanel) {
+    StartGame(true);
+    ASSERT_TRUE(globalState.effectRendering);
+    gfx::SurfaceData pixels = Frame();
+    // The light travels towards -x and -z, 0.6 and 0.5 units a unit down: the panel's shadow lies
+    // 6 and 5 units from it.
+    const int shadowed = Brightness(pixels, -7, -6), lit = Brightness(pixels, 7, 6);
+    EXPECT_NEAR(lit, 255, 3);
+    EXPECT_NEAR(shadowed, 0.625 * 255, 6);
+    EXPECT_NEAR(Brightness(pixels, 0, 0), 255, 3);  // the panel itself
+}
+
+TEST_F(SceneGl, WithoutTheEffectTheFrameIsDrawnFixedFunction) {
+    StartGame(false);
+    EXPECT_FALSE(globalState.effectRendering);
+    EXPECT_TRUE(globalState.effectsUnsupported);
+    // The light a loaded map would give.
+    device->SetLight(0, globalState.light);
+    device->LightEnable(0, true);
+    gfx::SurfaceData pixels = Frame();
+    const int left = Brightness(pixels, -7, -6), right = Brightness(pixels, 7, 6);
+    EXPECT_GT(left, 200);
+    EXPECT_EQ(left, right);
+}
+
+}  // namespace
