@@ -27,9 +27,9 @@ struct GlobalState {
     GlobalState(const GlobalState&) = delete;
     GlobalState& operator=(const GlobalState&) = delete;
 
-    // Releases the shadow map, its depth surface and the effect and forgets the device. Called
-    // while the device still exists, before it goes; the static destructor does not touch the
-    // device.
+    // Releases the shadow map, its depth surface, the effect and the font's device objects and
+    // forgets the device. Called while the device still exists, before it goes; the static
+    // destructor does not touch the device.
     void ReleaseDeviceResources();
 
     float textScale = 0.05f;  // menu and HUD text

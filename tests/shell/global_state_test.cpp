@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/headless.h"
+#include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 
 namespace {
@@ -28,9 +29,14 @@ TEST(GlobalState, ReleasesItsDeviceResourcesWhileTheDeviceExists) {
     s.shadowMap = device->CreateTexture(256, 256, 1, gfx::kUsageRenderTarget, gfx::Format::R32F, gfx::Pool::Default);
     s.shadowDepth = device->CreateDepthStencilSurface(256, 256, gfx::Format::D24S8);
     ASSERT_TRUE(s.shadowMap && s.shadowDepth);
-    EXPECT_EQ(device->LiveDefaultPoolResources(), 2u);
+    ASSERT_TRUE(s.font);
+    ASSERT_TRUE(s.font->CreateDeviceObjects(*device));
+    ASSERT_TRUE(s.font->RestoreDeviceObjects());
+    EXPECT_EQ(s.font->GetTextExtent("").height, 48);  // Arial bold at 32 points
+    EXPECT_EQ(device->LiveDefaultPoolResources(), 3u);
     s.ReleaseDeviceResources();
     EXPECT_EQ(device->LiveDefaultPoolResources(), 0u);
+    EXPECT_FALSE(s.font->GlyphTexture());
     EXPECT_EQ(s.device, nullptr);
 }
 
