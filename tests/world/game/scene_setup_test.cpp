@@ -29,7 +29,7 @@ protected:
         globalState.effectRendering = false;
         globalState.effectsUnsupported = false;
         globalState.shadowQuality = 1;
-        globalState.font = nullptr;
+        globalState.font = savedFont;
         globalState.textures = {};
         delete game.map;
         game.map = nullptr;
@@ -43,6 +43,7 @@ protected:
 
     uint32_t State(RenderState s) const { return device->GetRenderState(s); }
 
+    TextureFont* savedFont = globalState.font;
     tvtest::TempDir dir;
     tvtest::ScopedCwd cwd{dir.Path()};
 };
@@ -200,8 +201,6 @@ TEST_F(SceneSetup, ALostDeviceLetsGoOfItsResourcesAndTheRoundClocksWait) {
     living->RenderAt(0, 0, 0);
     EXPECT_EQ(device->Draws().size(), 1u);
     game.InvalidateDeviceObjects();
-    globalState.font = nullptr;
-    globalState.textures = {};
 }
 
 TEST_F(SceneSetup, TheLightIsSetOnlyWithAMap) {
