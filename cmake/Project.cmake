@@ -88,10 +88,16 @@ function(tv_test name)
     PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "TV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
   # The same splitting would keep only the first of several labels; a script run after the
   # discovery sets them all on the discovered tests.
+  # Tests on the sound card run in real time: they run alone, so a loaded machine cannot starve
+  # the mixer they measure.
+  set(serial FALSE)
+  if("audio" IN_LIST A_LABELS)
+    set(serial TRUE)
+  endif()
   set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${properties}
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==])\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS [==[${A_LABELS}]==] RUN_SERIAL ${serial})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
