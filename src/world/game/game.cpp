@@ -9,7 +9,15 @@
 #include "shell/music/mp3_player.h"
 #include "shell/particles/particle_system.h"
 #include "world/ai/tank_controller.h"
+#include "world/objects/base.h"
+#include "world/objects/crate.h"
+#include "world/objects/factory.h"
+#include "world/objects/floating_text.h"
+#include "world/objects/mineral.h"
+#include "world/objects/ship.h"
 #include "world/objects/tank.h"
+#include "world/objects/turret.h"
+#include "world/objects/volcano.h"
 
 namespace {
 
@@ -57,17 +65,26 @@ Game::~Game() {
 
 void Game::ClearWorld() {
     // The order of deletion is fixed: particles, crates, projectiles, turrets, minerals, bases,
-    // factories, ships, volcanoes, tanks, controllers. Of these, only the kinds whose classes exist
-    // so far hold anything yet.
+    // factories, ships, volcanoes, tanks, controllers. Projectiles are not made yet.
     DeleteAll(particles);
+    DeleteAll(crates);
+    DeleteAll(turrets);
+    DeleteAll(minerals);
+    DeleteAll(bases);
+    DeleteAll(factories);
+    DeleteAll(ships);
+    DeleteAll(volcanoes);
     DeleteAll(tanks);
     DeleteAll(controllers);
     // The grid lists objects just deleted; it stays allocated for the map but lists nothing.
-    for (std::list<GameObject*>& cell : spatialGrid) cell.clear();
+    spatialGrid.Clear();
     localTank = nullptr;
 }
 
-void Game::ClearObjectLists() { ClearWorld(); }
+void Game::ClearObjectLists() {
+    ClearWorld();
+    DeleteAll(floatingTexts);
+}
 
 std::pair<TankController*, int> Game::FindControllerByTankId(int id) const {
     for (size_t i = 0; i < controllers.size(); ++i) {

@@ -12,6 +12,8 @@
 #include "net/hud_message.h"
 #include "shell/input/input_slot.h"
 #include "shell/input/joystick.h"
+#include "world/objects/magnet_fields.h"
+#include "world/objects/spatial_grid.h"
 #include "world/rules/upgrade_menu_item.h"
 
 namespace os {
@@ -237,9 +239,9 @@ public:
     std::list<Crate*> crates;
 
     // The map's N x N cells of listed objects (rebuilt with each round).
-    std::vector<std::list<GameObject*>> spatialGrid;
-    // Per team, three floats of magnetic force per walk-grid cell.
-    std::array<std::vector<float>, kUnits> magnetFields;
+    SpatialGrid spatialGrid;
+    // Per team, the magnetic force of the other teams' towers per walk-grid cell.
+    MagnetFields magnetFields;
     GameMap* map = nullptr;
 
     const char* frameStats = nullptr;

@@ -1,3 +1,109 @@
 #include "world/objects/game_object.h"
 
-int ObjectIdCounter = 0;
+#include <cmath>
+
+#include "shell/global_state.h"
+#include "world/map/game_map.h"
+
+int ObjectIdCounter = kFirstObjectId;
+
+GameObject::GameObject(GameMap* map, int owner) : map(map), owner(owner), id(ObjectIdCounter++) {}
+
+void GameObject::Render(float, float, float) {}
+
+void GameObject::SetPosition(float x, float y, float z) {
+    position = {x, y, z};
+    boxMin = {x - 2, 0, z - 2};
+    boxMax = {x + 2, 0, z + 2};
+}
+
+float GameObject::DistanceSq(float x, float y, float z) const {
+    float dx = position.x - x, dy = position.y - y, dz = position.z - z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+float GameObject::HeadingTo(float x, float, float z) const {
+    constexpr float pi = 3.14159265f;
+    const float dx = x - position.x, dz = z - position.z;
+    if (dz == 0) return x > position.x ? pi / 2 : 3 * pi / 2;
+    float h = std::atan(dx / dz) + pi;
+    if (z < position.z) h -= pi;
+    if (h > 2 * pi) h -= 2 * pi;
+    if (h < 0) h += 2 * pi;
+    return h;
+}
+
+void GameObject::DrawAtOffsetIfVisible(float x0, float z0, float x1, float z1, float dx, float dy, float dz) {
+    const float x = position.x + dx, z = position.z + dz;
+    if (x > x0 - 5 && x < x1 + 5 && z > z0 - 5 && z < z1 + 5) Render(dx, dy, dz);
+}
+
+void GameObject::DrawWrapped(float x0, float z0, float x1, float z1, float W) {
+    static constexpr int kImages[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (const auto& image : kImages)
+        DrawAtOffsetIfVisible(x0, z0, x1, z1, float(image[0]) * W, 0, float(image[1]) * W);
+}
+
+bool GameObject::HitTestWrapped(float x, float y, float z) const {
+    if (HitTest(x, y, z)) return true;
+    if (!map || !map->wrapAround) return false;
+    const float S = map->MapSize();
+    static constexpr int kImages[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    for (const auto& image : kImages)
+        if (HitTest(x + float(image[0]) * S, y, z + float(image[1]) * S)) return true;
+    return false;
+}
+
+bool GameObject::HitTestBoxRadius(float x, float, float z) const {
+    if (x < boxMin.x || z < boxMin.z || x > boxMax.x || z > boxMax.z) return false;
+    const float dx = x - position.x, dz = z - position.z;
+    return dx * dx + dz * dz < radius * radius;
+}
+
+float WrapCoordinate(float v, float S) {
+    if (v < -S / 2) return v + S;
+    if (v > S / 2) return v - S;
+    return v;
+}
+
+void WrapIntoMap(const GameMap& map, float& x, float& z) {
+    if (!map.wrapAround) return;
+    x = WrapCoordinate(x, map.MapSize());
+    z = WrapCoordinate(z, map.MapSize());
+}
+
+float WrapAngle(float angle) {
+    if (angle >= kTwoPi) angle -= kTwoPi;
+    else if (angle < 0) angle += kTwoPi;
+    if (angle >= 0 && angle < kTwoPi) return angle;
+    // More than one turn out, as an angle from a file or a record may be.
+    angle = std::fmod(angle, kTwoPi);
+    if (angle < 0) angle += kTwoPi;
+    return angle < kTwoPi ? angle : 0;
+}
+
+bool TurnToward(float& angle, float target, float threshold, float step) {
+    if (std::fabs(target - angle) <= threshold) return false;
+    const bool up = (target - angle < kPi && target > angle) || target + kTwoPi - angle < kPi;
+    angle += up ? step : -step;
+    return true;
+}
+
+void MoveSlidingDoor(float& offset, float& speed, float dt) {
+    offset += dt * speed;
+    if (offset >= 0) {
+        offset = 0;
+        speed = 0;
+    } else if (offset <= -4) {
+        offset = -4;
+        speed = kDoorSpeed;
+    }
+}
+
+void SetObjectWorld(const math::Mat4& world) {
+    if (globalState.effectRendering && globalState.effect) {
+        globalState.effect->SetMatrix("wView", world * globalState.effectView);
+    } else if (globalState.device) {
+        globalState.device->SetTransform(gfx::TransformType::World, world);
+    }
+}

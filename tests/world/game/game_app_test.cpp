@@ -87,9 +87,9 @@ TEST_F(GameAppTest, TheTimeTheDeviceWasLostDoesNotCountOnTheRoundClocks) {
     ASSERT_EQ(app.RenderFrame(), app::kOk);  // the switch to fullscreen
     Game& game = *app.game;
     game.roundStartTick = os::TickCount() - 30000;
-    Tank* waiting = new Tank;
+    Tank* waiting = new Tank(nullptr, 0, 0, 0, 0, 0, 0);
     waiting->respawnTick = os::TickCount() + 4000;
-    Tank* playing = new Tank;
+    Tank* playing = new Tank(nullptr, 0, 0, 0, 1, 1, 0);
     game.tanks = {waiting, playing};
     const uint32_t roundStart = game.roundStartTick, respawn = waiting->respawnTick;
 

@@ -30,9 +30,8 @@ protected:
 
     // A tank with its controller, appended to the game's lists (which own both).
     Tank* AddTank(int id, int colour, bool human) {
-        Tank* tank = new Tank;
+        Tank* tank = new Tank(nullptr, 0, 0, 0, colour, colour, 0);
         tank->id = id;
-        tank->colour = colour;
         TankController* controller = new TankController;
         controller->isAi = !human;
         controller->tank = tank;

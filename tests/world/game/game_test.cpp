@@ -4,6 +4,14 @@
 #include "shell/particles/particle_system.h"
 #include "support/temp_dir.h"
 #include "world/game/game.h"
+#include "world/objects/base.h"
+#include "world/objects/crate.h"
+#include "world/objects/factory.h"
+#include "world/objects/floating_text.h"
+#include "world/objects/mineral.h"
+#include "world/objects/ship.h"
+#include "world/objects/turret.h"
+#include "world/objects/volcano.h"
 #include "world/tuning/tuning_file.h"
 #include "game_fixture.h"
 
@@ -47,12 +55,21 @@ TEST_F(GameTest, FindsControllersByUnitIdOrColour) {
 }
 
 TEST_F(GameTest, ClearingTheWorldDeletesObjectsAndEmptiesTheGrid) {
-    game.spatialGrid.resize(4);
+    game.spatialGrid.Reset(4);
     game.ClearObjectLists();
-    EXPECT_EQ(game.spatialGrid.size(), 4u);
+    EXPECT_EQ(game.spatialGrid.CellCount(), 4);
 
     Tank* tank = AddTank(0, 0, true);
     game.particles.push_back(NewParticles());
+    // One object of every kind the world holds; the leak checker sees what is not deleted.
+    game.crates.push_back(new Crate(nullptr, WeaponDef(), 0, 0, 0));
+    game.turrets.push_back(new Turret(nullptr, 0, 0, 0, 0, 0, 0, TurretKind::Gun, 0, 0, ~0));
+    game.minerals.push_back(new Mineral(Mineral::AtRest{}, nullptr, nullptr, 0, 0, 0));
+    game.bases.push_back(new Base(Base::Models{}, 0, 0, 0, 0, 0, nullptr, 10, 10, ~0));
+    game.factories.push_back(new Factory(nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr, 10, 10, ~0));
+    game.ships.push_back(new Ship(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0.03f, 0, 10, 10, ~0));
+    game.volcanoes.push_back(new Volcano(nullptr, nullptr, 0, 0, 0, 0));
+    game.floatingTexts.push_back(new FloatingText(nullptr, "+1", 0, 0, 0xFF00));
     game.localTank = tank;
     game.localTankId = 0;
     game.spatialGrid[1].push_back(tank);
@@ -60,9 +77,12 @@ TEST_F(GameTest, ClearingTheWorldDeletesObjectsAndEmptiesTheGrid) {
     EXPECT_TRUE(game.tanks.empty());
     EXPECT_TRUE(game.controllers.empty());
     EXPECT_TRUE(game.particles.empty());
+    EXPECT_TRUE(game.crates.empty() && game.turrets.empty() && game.minerals.empty() && game.bases.empty());
+    EXPECT_TRUE(game.factories.empty() && game.ships.empty() && game.volcanoes.empty());
+    EXPECT_TRUE(game.floatingTexts.empty());
     EXPECT_EQ(game.localTank, nullptr);
     EXPECT_EQ(game.localTankId, 0);
-    EXPECT_EQ(game.spatialGrid.size(), 4u);
+    EXPECT_EQ(game.spatialGrid.CellCount(), 4);
     EXPECT_TRUE(game.spatialGrid[1].empty());
 }
 

@@ -1,0 +1,18 @@
+#include "world/objects/floating_text.h"
+
+FloatingText::FloatingText(TextureFont* font, const std::string& text, float x, float y, uint32_t colour)
+    : font(font), text(text.size() < kMaxText ? text : std::string()), colour(colour), x(x), y(y) {}
+
+void FloatingText::Update(float dt) {
+    scaleX += 0.00007f * dt;
+    x -= 0.0003f * dt;
+    y += 0.0004f * dt;
+    if (scaleX > 0.03f) alpha -= 0.003f * dt;
+    scaleY = scaleX;
+    if (alpha < 0) alpha = 0;
+}
+
+uint32_t FloatingText::TextColour() const {
+    const uint32_t a = uint32_t(int(alpha * 255));
+    return (colour & 0x00FFFFFFu) | (a << 24);
+}

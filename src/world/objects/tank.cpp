@@ -1,0 +1,103 @@
+#include "world/objects/tank.h"
+
+#include <cmath>
+
+#include "world/ai/tank_controller.h"
+#include "world/map/game_map.h"
+#include "world/objects/object_models.h"
+#include "world/tuning/tuning.h"
+
+namespace {
+
+constexpr float kProbeRadius = 1.9f;
+constexpr float kPush = 0.2f;
+constexpr int kProbes = 13;  // angles 0, 0.5, ... 6.0
+
+}  // namespace
+
+Tank::Tank(GameMap* map, float x, float, float z, int colour, int team, float heading)
+    : GameObject(map, 0), heading(heading) {
+    kind = ObjectKind::Tank;
+    models.assign(1, nullptr);
+    SetPosition(x, kRideHeight, z);
+    this->team = team;
+    this->colour = colour;
+    radius = kRadius;
+}
+
+void Tank::SetWeapon(const WeaponDef& w) {
+    models[0] = objmodels::OfColour(w.modelBase, colour);
+    weapon = w;
+}
+
+void Tank::SetMode(int m) {
+    if (m <= 2) mode = m;
+}
+
+void Tank::Move(float dt) {
+    if (reloadTimer > 0) reloadTimer -= dt;
+    if (respawnTick > 0) return;
+    // The upgrade menu heals at 0.1 for each step of a 10 ms frame.
+    if (menuOpen && controller && float(controller->lifeValue) > 2 * hp) hp += 0.1f * dt / kTunedFrameStep;
+    const GameSettings& settings = currentTuning.settings;
+    velocity += dt * settings.TankAcceleration * control;
+    if (menuOpen && !menuDismissed) velocity *= 0.8f;
+    const float speed = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
+    if (speed > settings.TankMaxSpeed) velocity *= settings.TankMaxSpeed / speed;
+    const math::Vec3 p = position + dt * velocity;
+    SetPosition(p.x, p.y, p.z);
+    velocity *= std::pow(0.995f, dt);
+    constexpr float twoPi = 6.2831853f;
+    heading += dt * turn * 0.01f;
+    if (heading > twoPi) heading -= twoPi;
+    if (heading < 0) heading += twoPi;
+}
+
+template <typename Blocked>
+bool Tank::PushOut(math::Vec3& c, Blocked blocked) const {
+    bool hit = false;
+    for (int i = 0; i < kProbes; ++i) {
+        const float a = 0.5f * float(i), ca = std::cos(a), sa = std::sin(a);
+        if (blocked(c.x + kProbeRadius * ca, c.z + kProbeRadius * sa)) {
+            c.x -= kPush * ca;
+            c.z -= kPush * sa;
+            hit = true;
+        }
+    }
+    const float sh = std::sin(heading), ch = std::cos(heading);
+    if (blocked(c.x - radius * sh, c.z - radius * ch)) {
+        c.x += kPush * sh;
+        c.z += kPush * ch;
+        hit = true;
+    }
+    return hit;
+}
+
+void Tank::CollideWithMap() {
+    math::Vec3 c = position;
+    if (!PushOut(c, [&](float x, float z) { return map->IsBlocked(x, z, gridCell); })) return;
+    velocity.x += 0.1f * (c.x - position.x);
+    velocity.z += 0.1f * (c.z - position.z);
+    SetPosition(c.x, position.y, c.z);
+}
+
+void Tank::CollideWithObjects(const GameObject& other) {
+    math::Vec3 c = position;
+    PushOut(c, [&](float x, float z) { return other.HitTestWrapped(x, 0, z); });
+    SetPosition(c.x, position.y, c.z);
+}
+
+bool Tank::Touches(const GameObject& other) const {
+    for (int i = 0; i < kProbes; ++i) {
+        const float a = 0.5f * float(i);
+        if (other.HitTestWrapped(position.x + kProbeRadius * std::cos(a), 0, position.z + kProbeRadius * std::sin(a)))
+            return true;
+    }
+    return other.HitTestWrapped(position.x - radius * std::sin(heading), 0, position.z - radius * std::cos(heading));
+}
+
+bool Tank::HitTest(float x, float y, float z) const {
+    if (x < boxMin.x || z < boxMin.z || x > boxMax.x || z > boxMax.z) return false;
+    const float dx = x - position.x, dy = y - position.y, dz = z - position.z;
+    return dx * dx + dy * dy + dz * dz < 3.61f;
+}

@@ -1,0 +1,20 @@
+#include "world/objects/volcano.h"
+
+#include "shell/frand.h"
+
+Volcano::Volcano(GameMap* map, Model* model, float yaw, float x, float y, float z)
+    : GameObject(map, 0), eruptionTimer(FRand() * kPeriod), yaw(yaw) {
+    kind = ObjectKind::Volcano;
+    models = {model};
+    radius = 5;
+    position = {x, y, z};
+    boxMin = {x - 5, 0, z - 5};
+    boxMax = {x + 5, 0, z + 5};
+}
+
+void Volcano::Update(float dt) {
+    animationTime += dt;
+    if (eruptionTimer > 0) eruptionTimer -= dt;
+}
+
+void Volcano::Rearm() { eruptionTimer = (FRand() + 1) * period; }
