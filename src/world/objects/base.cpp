@@ -66,6 +66,19 @@ bool Base::HitTestWrapped(float x, float y, float z) const {
 
 void Base::OpenDoor(int i) { doorSpeed[size_t(i)] = -kDoorSpeed; }
 
+void Base::OpenDoorsFor(const Tank& tank) {
+    if (tank.team != team || tank.menuOpen) return;
+    const float bx = position.x, bz = position.z, tx = tank.position.x, tz = tank.position.z;
+    if (bx - 6 <= tx && tx <= bx + 6) {
+        if (bz - 9 <= tz && tz <= bz - 1) OpenDoor(0);
+        if (bz - 1 <= tz && tz <= bz + 9) OpenDoor(2);
+    }
+    if (bz - 6 <= tz && tz <= bz + 6) {
+        if (bx - 9 <= tx && tx <= bx - 1) OpenDoor(1);
+        if (bx - 1 <= tx && tx <= bx + 9) OpenDoor(3);
+    }
+}
+
 bool Base::ReadyToFire() const { return target && reload <= 0 && std::fabs(aimAngle - turretAngle) <= 0.1f; }
 
 GameObject* Base::FindTarget(const std::vector<Tank*>& tanks, const std::list<Turret*>& turrets,

@@ -37,6 +37,9 @@ public:
     bool HitTestWrapped(float x, float y, float z) const;
     // Door i (0 the -z side, 1 -x, 2 +z, 3 +x) starts opening.
     void OpenDoor(int i);
+    // Opens the doors that a tank of the base's team comes up to, unless its upgrade menu is
+    // engaged: those within 9 units in front of which it stands. Other teams' tanks open nothing.
+    void OpenDoorsFor(const Tank& tank);
     bool DoorOpen(int i) const { return doorOffset[size_t(i)] < -3; }
     // A target is set, the rocket has reloaded and the turret points at the target.
     bool ReadyToFire() const;

@@ -162,9 +162,11 @@ void Ship::Update(float dt, const std::vector<Tank*>& tanks, const std::list<Tur
     if (moving && thrust > 0) {
         velocity += math::Vec3(std::sin(heading), 0, std::cos(heading)) * (0.1f * thrust * dt);
         const float ground = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
-        // The cruising speed is that of a 10 ms frame's step whatever the step, so that the
-        // distance a step covers grows with dt and not with its square.
-        if (ground > 0) velocity *= 0.3f * thrust * kTunedFrameStep / ground;
+        // Cruising, the ship keeps the speed (after the drag below) that a 10 ms frame's step
+        // gives it whatever the step, so that the distance a step covers grows with dt and not
+        // with its square.
+        if (ground > 0)
+            velocity *= 0.3f * thrust * kTunedFrameStep * std::pow(0.992f, kTunedFrameStep - dt) / ground;
     }
     velocity *= std::pow(0.992f, dt);
     velocity.y = 0;

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "objects_fixture.h"
+#include "world/objects/game_object.h"
+#include "world/objects/spatial_grid.h"
+
+namespace {
+
+using objtest::ObjectsTest;
+using objtest::SquareMap;
+
+constexpr float kPi = 3.14159265f;
+
+// A round object of radius 3 that remembers where it was drawn.
+class Probe : public GameObject {
+public:
+    explicit Probe(GameMap* map, float x = 0, float z = 0) : GameObject(map, 0) {
+        radius = 3;
+        SetPosition(x, 0, z);
+        boxMin = {x - 3, 0, z - 3};
+        boxMax = {x + 3, 0, z + 3};
+    }
+    bool HitTest(float x, float y, float z) const override { return HitTestBoxRadius(x, y, z); }
+    void Render(float dx, float, float dz) override { drawn.push_back({dx, 0, dz}); }
+    std::vector<math::Vec3> drawn;
+};
+
+TEST_F(ObjectsTest, ObjectIdsAreUniqueAcrossKindsAndAboveTheUnitIds) {
+    ObjectIdCounter = 41;
+    Probe a(nullptr), b(nullptr);
+    EXPECT_EQ(a.kind, ObjectKind::Unset);
+    EXPECT_EQ(a.id, 41);
+    EXPECT_EQ(b.id, 42);
+    EXPECT_EQ(ObjectIdCounter, 43);
+
+    // A round's first buildings do not share ids with the tanks, whose ids are unit ids 0-7.
+    ResetObjectIds();
+    auto map = SquareMap(100, false);
+    Volcano volcano(map.get(), nullptr, 0, 10, 0, 10);
+    Turret turret(map.get(), 0, 0, 0, 0, 0, 0, TurretKind::Gun, 0, 0, ~0);
+    EXPECT_GE(volcano.id, 8);
+    EXPECT_GT(turret.id, volcano.id);
+}
+
+TEST_F(ObjectsTest, HeadingsToAPoint) {
+    Probe o(nullptr, 5, 5);
+    struct Case {
+        float x, z, heading;
+    } cases[] = {
+        {5, 9, kPi},           // straight ahead in +z
+        {5, 1, 0},             // in -z
+        {9, 5, kPi / 2},       // dz 0 and a larger x
+        {1, 5, 3 * kPi / 2},   // dz 0 and a smaller x
+        {5, 5, 3 * kPi / 2},   // the point itself
+        {6, 4, 2 * kPi - kPi / 4},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(o.HeadingTo(c.x, 7, c.z), c.heading, 1e-5f) << c.x << " " << c.z;
+}
+
+TEST_F(ObjectsTest, DrawsTheImagesThatComeNearTheView) {
+    Probe o(nullptr, 0, 0);
+    // 5 units left of the view rectangle is out; 4.9 is in.
+    o.DrawAtOffsetIfVisible(5, -10, 20, 10, 0, 0, 0);
+    EXPECT_TRUE(o.drawn.empty());
+    o.DrawAtOffsetIfVisible(4.9f, -10, 20, 10, 0, 0, 0);
+    EXPECT_EQ(o.drawn.size(), 1u);
+
+    // Every image over a view that covers them all, in their fixed order.
+    o.drawn.clear();
+    o.DrawWrapped(-500, -500, 500, 500, 100);
+    const std::vector<math::Vec3> order{{0, 0, 0},     {-100, 0, 0},    {100, 0, 0},   {0, 0, -100},  {0, 0, 100},
+                                        {-100, 0, -100}, {100, 0, -100}, {-100, 0, 100}, {100, 0, 100}};
+    EXPECT_EQ(o.drawn, order);
+    // Images 1e9 away (a map that does not wrap) fall outside any view.
+    o.drawn.clear();
+    o.DrawWrapped(-500, -500, 500, 500, 1e9f);
+    EXPECT_EQ(o.drawn.size(), 1u);
+}
+
+TEST_F(ObjectsTest, HitTestsLookAcrossTheSeamOfWrapAroundMapsOnly) {
+    auto wrap = SquareMap(200, true), flat = SquareMap(200, false);
+    Probe onWrap(wrap.get(), 99, 0), onFlat(flat.get(), 99, 0);
+    EXPECT_TRUE(onWrap.HitTestWrapped(-99, 0, 0));
+    EXPECT_FALSE(onFlat.HitTestWrapped(-99, 0, 0));
+    Probe corner(wrap.get(), 99, 99);
+    EXPECT_TRUE(corner.HitTestWrapped(-99.5f, 0, -99.5f));  // a diagonal image
+
+    // On the radius is outside; on the box edge inside the radius is inside.
+    Probe o(nullptr, 0, 0);
+    o.boxMax.x = 2;
+    EXPECT_FALSE(o.HitTestBoxRadius(0, 0, 3));
+    EXPECT_TRUE(o.HitTestBoxRadius(2, 0, 0));
+    EXPECT_FALSE(o.HitTestBoxRadius(2.01f, 0, 0));
+    EXPECT_FALSE(o.HitTestNone(0, 0, 0));
+    // The object's own distance takes the long way across the seam.
+    EXPECT_FLOAT_EQ(onWrap.DistanceSq(-99, 0, 0), 198.0f * 198.0f);
+}
+
+TEST_F(ObjectsTest, AnglesWrapAndTurnTheShorterWay) {
+    EXPECT_FLOAT_EQ(WrapAngle(kTwoPi + 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(WrapAngle(-0.5f), kTwoPi - 0.5f);
+    EXPECT_NEAR(WrapAngle(40 * kTwoPi + 1), 1, 1e-4f);  // many turns out, as a file may give
+    EXPECT_FLOAT_EQ(WrapAngle(kTwoPi), 0);
+
+    struct Case {
+        float angle, target, turned;
+    } cases[] = {
+        {1, 2, 1.1f},      // up
+        {2, 1, 1.9f},      // down
+        {0.1f, 6.2f, 0},   // down across 0
+        {6.2f, 0.1f, 6.3f},  // up across 2 pi
+        {1, 1.05f, 1},     // within the threshold: no turn
+    };
+    for (const Case& c : cases) {
+        float a = c.angle;
+        EXPECT_EQ(TurnToward(a, c.target, 0.05f, 0.1f), c.turned != c.angle) << c.angle << " " << c.target;
+        EXPECT_NEAR(a, c.turned, 1e-6f) << c.angle << " " << c.target;
+    }
+}
+
+TEST_F(ObjectsTest, TheGridListsAnObjectFromItsFirstUpdateAndFollowsItsMoves) {
+    auto map = SquareMap(200, false);  // 10 x 10 cells of 20
+    SpatialGrid grid;
+    grid.Reset(*map);
+    ASSERT_EQ(grid.CellCount(), 100);
+
+    // A tank made in cell 0 is listed there by its first update although its cell was 0 already.
+    Tank tank(map.get(), -95, 0, -95, 0, 0, 0);
+    ASSERT_EQ(map->CellIndexAt(-95, -95), 0);
+    grid.Update(tank);
+    EXPECT_TRUE(tank.listed);
+    EXPECT_EQ(grid[0], SpatialGrid::Cell{&tank});
+
+    Probe other(map.get(), -75, -95);
+    grid.Insert(other);
+    tank.SetPosition(-75, 1.1f, -95);  // one cell to the right
+    grid.Update(tank);
+    EXPECT_TRUE(grid[0].empty());
+    EXPECT_EQ(tank.gridCell, 1);
+    EXPECT_EQ(grid[1], (SpatialGrid::Cell{&other, &tank}));
+    grid.Update(tank);
+    EXPECT_EQ(grid[1].size(), 2u);
+    grid.Remove(tank);
+    grid.Remove(tank);
+    EXPECT_EQ(grid[1], SpatialGrid::Cell{&other});
+
+    // Around a corner cell the neighbours wrap to the far side of the grid.
+    const std::array<int, 9> around{99, 9, 19, 90, 0, 10, 91, 1, 11};
+    EXPECT_EQ(SpatialGrid::CellsAround(*map, 0), around);
+}
+
+}  // namespace
