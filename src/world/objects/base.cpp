@@ -116,3 +116,11 @@ void Base::Update(float dt, const std::vector<Tank*>& tanks, const std::list<Tur
     aimAngle = WrapAngle(std::atan2(delta.x, delta.z));
     TurnToward(turretAngle, aimAngle, 0.02f, 0.009f * dt);
 }
+
+void Base::Render(float dx, float dy, float dz) {
+    const math::Mat4 t = math::Translation(position + math::Vec3(dx, dy, dz));
+    DrawObjectModel(models[1], t, untextured);
+    DrawObjectModel(models[0], math::RotationY(turretAngle) * t, untextured);
+    for (size_t i = 0; i < doorOffset.size(); ++i)
+        DrawObjectModel(models[2 + i], math::Translation(0, doorOffset[i], 0) * t, untextured);
+}

@@ -30,6 +30,8 @@ public:
     void SetPosition(float x, float y, float z);
     // The solid walls, with the openings of the open doors.
     bool HitTest(float x, float y, float z) const override;
+    // The body, the rocket turret turned by its angle and the doors at their offsets.
+    void Render(float dx, float dy, float dz) override;
     // The enclosure's whole 12 x 12 square.
     bool InBox(float x, float y, float z) const;
     // InBox at the point and, on a wrap-around map, at its images: the base as a solid block for

@@ -21,3 +21,7 @@ void Crate::Update(float dt) {
 }
 
 bool Crate::HitTest(float x, float y, float z) const { return position.y >= kBuried && HitTestBoxRadius(x, y, z); }
+
+void Crate::Render(float dx, float dy, float dz) {
+    DrawObjectModel(models[0], math::RotationY(yaw) * math::Translation(position + math::Vec3(dx, dy, dz)), false);
+}

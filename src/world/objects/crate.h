@@ -14,6 +14,7 @@ public:
     // Rises until it reaches the ground.
     void Update(float dt);
     bool HitTest(float x, float y, float z) const override;
+    void Render(float dx, float dy, float dz) override;
 
     WeaponDef weapon;  // what it gives
     float yaw;         // fixed turn of the model

@@ -63,3 +63,9 @@ void Factory::Update(float dt) {
     if (countdown < kFirstShipTime) doorSpeed = -kDoorSpeed;
     if (countdown < 0) ready = true;
 }
+
+void Factory::Render(float dx, float dy, float dz) {
+    const math::Mat4 m = math::RotationY(yaw) * math::Translation(position + math::Vec3(dx, dy, dz));
+    DrawObjectModel(models[0], m, untextured);
+    DrawObjectModel(models[1], math::Translation(0, doorOffset, 0) * m, untextured);
+}

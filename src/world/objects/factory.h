@@ -20,6 +20,8 @@ public:
     // The position, the footprint's corners and a ground box of +-10.
     void PlaceFootprint(float x, float y, float z);
     bool HitTest(float x, float y, float z) const override;
+    // The body turned by the yaw, and the door at its offset.
+    void Render(float dx, float dy, float dz) override;
     // The world step has built the ship: the next one comes after the build period.
     void RestartBuild();
     // Rising, hit timer, door and the build countdown.

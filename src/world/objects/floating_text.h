@@ -20,6 +20,8 @@ public:
     // the colour was given with, the opacity replaces it.
     uint32_t TextColour() const;
     uint32_t ShadowColour() const { return TextColour() & 0xFF000000u; }
+    // Draws the text with its shadow at (sx, sy), the screen point (-1 ... 1) of its ground point.
+    void Render(float sx, float sy) const;
 
     TextureFont* font;  // not owned
     std::string text;

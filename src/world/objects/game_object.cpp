@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "shell/global_state.h"
+#include "shell/model/model.h"
 #include "world/map/game_map.h"
 
 int ObjectIdCounter = kFirstObjectId;
@@ -106,4 +107,10 @@ void SetObjectWorld(const math::Mat4& world) {
     } else if (globalState.device) {
         globalState.device->SetTransform(gfx::TransformType::World, world);
     }
+}
+
+void DrawObjectModel(Model* model, const math::Mat4& world, bool untextured) {
+    if (!model) return;
+    SetObjectWorld(world);
+    model->Render(untextured);
 }

@@ -106,3 +106,5 @@ inline constexpr float kRiseSpeed = 0.013f;
 // Sets the world matrix of what is drawn next: the effect's "wView" (the world times the view of
 // the current pass) while effect rendering is on, else the device's world transform.
 void SetObjectWorld(const math::Mat4& world);
+// Draws the model with that world matrix; nothing for a missing model.
+void DrawObjectModel(Model* model, const math::Mat4& world, bool untextured);

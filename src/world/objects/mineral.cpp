@@ -53,3 +53,9 @@ void Mineral::Update(float dt) {
     }
     SetPosition(p.x, p.y, p.z);
 }
+
+void Mineral::Render(float dx, float dy, float dz) {
+    const math::Mat4 world = math::RotationX(orientation.x) * math::RotationY(orientation.y) *
+                             math::RotationZ(orientation.z) * math::Translation(position + math::Vec3(dx, dy, dz));
+    DrawObjectModel(models[0], world, false);
+}

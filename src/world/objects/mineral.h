@@ -19,6 +19,7 @@ public:
     // Flight, bounce or wrap, gravity, spin and landing.
     void Update(float dt);
     bool HitTest(float x, float y, float z) const override { return HitTestBoxRadius(x, y, z); }
+    void Render(float dx, float dy, float dz) override;
 
     Volcano* source = nullptr;  // not owned
     math::Vec3 orientation;     // angles about x, y and z

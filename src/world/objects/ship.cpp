@@ -182,3 +182,7 @@ void Ship::Update(float dt, const std::vector<Tank*>& tanks, const std::list<Tur
         if (delta.x * delta.x + delta.z * delta.z > 0) targetHeading = WrapAngle(std::atan2(delta.x, delta.z) + kPi);
     }
 }
+
+void Ship::Render(float dx, float dy, float dz) {
+    DrawObjectModel(models[0], math::RotationY(heading) * math::Translation(position + math::Vec3(dx, dy, dz)), false);
+}

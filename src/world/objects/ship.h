@@ -29,6 +29,7 @@ public:
     void SetPosition(float x, float y, float z);
     // Inside the box, then inside the footprint triangle of the three probes.
     bool HitTest(float x, float y, float z) const override;
+    void Render(float dx, float dy, float dz) override;
     // Any probe point lies in the object (across the seam as well).
     bool ProbesHit(const GameObject& object) const;
     // Pushes the ship out of walls, and off a map without wrap-around; a bump turns it away.

@@ -101,3 +101,9 @@ bool Tank::HitTest(float x, float y, float z) const {
     const float dx = x - position.x, dy = y - position.y, dz = z - position.z;
     return dx * dx + dy * dy + dz * dz < 3.61f;
 }
+
+void Tank::Render(float dx, float dy, float dz) {
+    const math::Mat4 world = math::RotationY(heading) * math::RotationX(0.2f * control.z) *
+                             math::RotationZ(0.2f * control.x) * math::Translation(position + math::Vec3(dx, dy, dz));
+    DrawObjectModel(models[0], world, false);
+}

@@ -34,6 +34,8 @@ public:
     bool Touches(const GameObject& other) const;
 
     bool HitTest(float x, float y, float z) const override;
+    // Turned by its heading and leaning a fifth of a radian per unit of thrust.
+    void Render(float dx, float dy, float dz) override;
 
     int mode = 0;
     float heading = 0;  // the tank faces (-sin h, -cos h)

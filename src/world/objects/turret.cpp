@@ -106,3 +106,9 @@ void Turret::Update(float dt, const std::vector<Tank*>& tanks, const std::list<T
     aimAngle = WrapAngle(std::atan2(delta.x, delta.z) + spread);
     TurnToward(turretAngle, aimAngle, 0.01f, 0.003f * dt);
 }
+
+void Turret::Render(float dx, float dy, float dz) {
+    const math::Mat4 t = math::Translation(position + math::Vec3(dx, dy, dz));
+    DrawObjectModel(models[1], t, untextured);
+    DrawObjectModel(models[0], math::RotationY(turretAngle) * t, untextured);
+}

@@ -29,6 +29,8 @@ public:
     // The position, and a ground box of +-4.
     void SetPosition(float x, float y, float z);
     bool HitTest(float x, float y, float z) const override { return HitTestBoxRadius(x, y, z); }
+    // The bottom, and the top turned by its angle.
+    void Render(float dx, float dy, float dz) override;
     // After a shot.
     void ResetReload() { reload = fullReload; }
     // Aimed at a target with the reload done; each true answer draws the spread of the next aims.

@@ -18,3 +18,7 @@ void Volcano::Update(float dt) {
 }
 
 void Volcano::Rearm() { eruptionTimer = (FRand() + 1) * period; }
+
+void Volcano::Render(float dx, float dy, float dz) {
+    DrawObjectModel(models[0], math::RotationY(yaw) * math::Translation(position + math::Vec3(dx, dy, dz)), untextured);
+}

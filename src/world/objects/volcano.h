@@ -11,6 +11,7 @@ public:
     Volcano(GameMap* map, Model* model, float yaw, float x, float y, float z);
 
     bool HitTest(float x, float y, float z) const override { return HitTestBoxRadius(x, y, z); }
+    void Render(float dx, float dy, float dz) override;
     void Update(float dt);
     bool IsReady() const { return eruptionTimer <= 0; }
     // The next eruption comes one to two periods later.
