@@ -40,7 +40,7 @@ void Factory::PlaceFootprint(float x, float y, float z) {
 
 bool Factory::HitTest(float x, float, float z) const {
     if (position.y < -5) return false;
-    if (x < boxMin.x || z < boxMin.z || x > boxMax.x || z > boxMax.z) return false;
+    if (!InFootprint(x, z)) return false;
     auto in = [&](const math::Vec3& a, const math::Vec3& b, const math::Vec3& c) {
         return PointInTriangle(x, z, a.x, a.z, b.x, b.z, c.x, c.z);
     };

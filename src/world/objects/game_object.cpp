@@ -56,7 +56,7 @@ bool GameObject::HitTestWrapped(float x, float y, float z) const {
 }
 
 bool GameObject::HitTestBoxRadius(float x, float, float z) const {
-    if (x < boxMin.x || z < boxMin.z || x > boxMax.x || z > boxMax.z) return false;
+    if (!InFootprint(x, z)) return false;
     const float dx = x - position.x, dz = z - position.z;
     return dx * dx + dz * dz < radius * radius;
 }

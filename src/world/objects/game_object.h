@@ -10,7 +10,7 @@
 class GameMap;
 class Model;
 
-// What an object is. The codes go over the network.
+// What an object is.
 enum class ObjectKind : int {
     Mineral = 0,
     Tank = 1,
@@ -59,6 +59,8 @@ public:
     // HitTest at the point and, on a wrap-around map, at its eight images.
     bool HitTestWrapped(float x, float y, float z) const;
     bool HitTestNone(float, float, float) const { return false; }
+    // Inside the footprint box in the ground plane, edges included.
+    bool InFootprint(float x, float z) const { return x >= boxMin.x && z >= boxMin.z && x <= boxMax.x && z <= boxMax.z; }
     // Inside the footprint box (edges included), then strictly inside the radius in the ground plane.
     bool HitTestBoxRadius(float x, float y, float z) const;
 

@@ -53,7 +53,7 @@ void Ship::SetPosition(float x, float y, float z) {
 }
 
 bool Ship::HitTest(float x, float, float z) const {
-    if (x < boxMin.x || z < boxMin.z || x > boxMax.x || z > boxMax.z) return false;
+    if (!InFootprint(x, z)) return false;
     const math::Vec3 a = position + probes[0], b = position + probes[1], c = position + probes[2];
     return PointInTriangle(x, z, a.x, a.z, b.x, b.z, c.x, c.z);
 }
@@ -152,7 +152,6 @@ void Ship::Update(float dt, const std::vector<Tank*>& tanks, const std::list<Tur
         search = true;
     }
 
-    moving = false;
     const float diff = std::fabs(targetHeading - heading);
     const float thrust = diff > 0.7f ? 0 : diff > 0.4f ? speed / 2 : speed;
     if (!TurnToward(heading, targetHeading, 0.01f, 0.25f * speed * dt) && target && !targetIsGold && reload <= 0)

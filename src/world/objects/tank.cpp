@@ -1,5 +1,6 @@
 #include "world/objects/tank.h"
 
+#include <array>
 #include <cmath>
 
 #include "world/ai/tank_controller.h"
@@ -11,7 +12,19 @@ namespace {
 
 constexpr float kProbeRadius = 1.9f;
 constexpr float kPush = 0.2f;
-constexpr int kProbes = 13;  // angles 0, 0.5, ... 6.0
+
+// The directions (cos a, sin a) of the probe circle's points, at a = 0, 0.5, ... 6.0.
+struct ProbeDirection {
+    float c, s;
+};
+const std::array<ProbeDirection, 13>& ProbeCircle() {
+    static const std::array<ProbeDirection, 13> circle = [] {
+        std::array<ProbeDirection, 13> d{};
+        for (size_t i = 0; i < d.size(); ++i) d[i] = {std::cos(0.5f * float(i)), std::sin(0.5f * float(i))};
+        return d;
+    }();
+    return circle;
+}
 
 }  // namespace
 
@@ -56,11 +69,10 @@ void Tank::Move(float dt) {
 template <typename Blocked>
 bool Tank::PushOut(math::Vec3& c, Blocked blocked) const {
     bool hit = false;
-    for (int i = 0; i < kProbes; ++i) {
-        const float a = 0.5f * float(i), ca = std::cos(a), sa = std::sin(a);
-        if (blocked(c.x + kProbeRadius * ca, c.z + kProbeRadius * sa)) {
-            c.x -= kPush * ca;
-            c.z -= kPush * sa;
+    for (const ProbeDirection& d : ProbeCircle()) {
+        if (blocked(c.x + kProbeRadius * d.c, c.z + kProbeRadius * d.s)) {
+            c.x -= kPush * d.c;
+            c.z -= kPush * d.s;
             hit = true;
         }
     }
@@ -88,16 +100,13 @@ void Tank::CollideWithObjects(const GameObject& other) {
 }
 
 bool Tank::Touches(const GameObject& other) const {
-    for (int i = 0; i < kProbes; ++i) {
-        const float a = 0.5f * float(i);
-        if (other.HitTestWrapped(position.x + kProbeRadius * std::cos(a), 0, position.z + kProbeRadius * std::sin(a)))
-            return true;
-    }
+    for (const ProbeDirection& d : ProbeCircle())
+        if (other.HitTestWrapped(position.x + kProbeRadius * d.c, 0, position.z + kProbeRadius * d.s)) return true;
     return other.HitTestWrapped(position.x - radius * std::sin(heading), 0, position.z - radius * std::cos(heading));
 }
 
 bool Tank::HitTest(float x, float y, float z) const {
-    if (x < boxMin.x || z < boxMin.z || x > boxMax.x || z > boxMax.z) return false;
+    if (!InFootprint(x, z)) return false;
     const float dx = x - position.x, dy = y - position.y, dz = z - position.z;
     return dx * dx + dy * dy + dz * dz < 3.61f;
 }

@@ -49,41 +49,12 @@ Tank* World::Add(Tank* t) {
     return t;
 }
 
-Turret* World::Add(Turret* t) {
-    turrets.push_back(t);
-    grid.Insert(*t);
-    return t;
-}
-
-Ship* World::Add(Ship* s) {
-    ships.push_back(s);
-    grid.Insert(*s);
-    return s;
-}
-
-Base* World::Add(Base* b) {
-    bases.push_back(b);
-    grid.Insert(*b);
-    return b;
-}
-
-Factory* World::Add(Factory* f) {
-    factories.push_back(f);
-    grid.Insert(*f);
-    return f;
-}
-
-Volcano* World::Add(Volcano* v) {
-    volcanoes.push_back(v);
-    grid.Insert(*v);
-    return v;
-}
-
-Mineral* World::Add(Mineral* m) {
-    minerals.push_back(m);
-    grid.Insert(*m);
-    return m;
-}
+Turret* World::Add(Turret* t) { return Listed(turrets, t); }
+Ship* World::Add(Ship* s) { return Listed(ships, s); }
+Base* World::Add(Base* b) { return Listed(bases, b); }
+Factory* World::Add(Factory* f) { return Listed(factories, f); }
+Volcano* World::Add(Volcano* v) { return Listed(volcanoes, v); }
+Mineral* World::Add(Mineral* m) { return Listed(minerals, m); }
 
 GameObject* World::Place(const Placed& p) {
     GameMap* m = &map;

@@ -73,6 +73,14 @@ struct World {
     std::vector<Factory*> factories;
     std::vector<Volcano*> volcanoes;
     std::list<Mineral*> minerals;
+
+private:
+    template <typename List, typename T>
+    T* Listed(List& list, T* object) {
+        list.push_back(object);
+        grid.Insert(*object);
+        return object;
+    }
 };
 
 class ObjectsTest : public ::testing::Test {
