@@ -6,8 +6,8 @@
 // it; the window's close and the program's quit requests are held back until the dialog is gone.
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <filesystem>

@@ -24,6 +24,14 @@ uint32_t FrameLimiterSleepMs(double elapsedSeconds) {
     return uint32_t((kPass - elapsedSeconds) * 1000);
 }
 
+int32_t CheckProgramDeviceCaps(const gfx::DeviceCaps& caps, uint32_t behaviourFlags) {
+    if (behaviourFlags & kPureDevice) return app::kFail;
+    if ((behaviourFlags & (kHardwareVertexProcessing | kMixedVertexProcessing)) && caps.vertexShaderVersion < 0x100 &&
+        (caps.maxVertexBlendMatrices < 2 || !caps.directionalLights))
+        return app::kFail;
+    return app::kOk;
+}
+
 D3DApplication::D3DApplication() { Pause(true); }
 
 D3DApplication::~D3DApplication() {

@@ -214,5 +214,9 @@ private:
     double statsLastTime_ = 0;
 };
 
+// The device test both programs make: no pure device, and hardware or mixed vertex processing only
+// with vertex shaders or two blend matrices and directional lights.
+int32_t CheckProgramDeviceCaps(const gfx::DeviceCaps& caps, uint32_t behaviourFlags);
+
 // The whole milliseconds the frame limiter sleeps after a pass that took `elapsedSeconds`.
 uint32_t FrameLimiterSleepMs(double elapsedSeconds);
