@@ -158,7 +158,7 @@ void EditorController::ClearClickState() {
     leftDown = rightDown = false;
     leftClick = rightClick = false;
     leftArmed = rightArmed = false;
-    keyReleased.fill(false);
+    ClearKeyLatches();
 }
 
 void EditorController::RestartFrameClock() { lastFrameTick = os::TickCount(); }
@@ -169,7 +169,6 @@ void EditorController::PollInput() {
     if (inputBlocked_) {
         // Under an open menu nothing reaches the map, and nothing pressed meanwhile counts later.
         keyState.fill(0);
-        ClearKeyLatches();
         ClearClickState();
         return;
     }

@@ -75,8 +75,8 @@ public:
     void UpdateToolButtons();
 
     // --- Shell support: what the menu commands and the window's own menus need.
-    // The mouse buttons and their clicks, and every key's released latch, are cleared, so that
-    // the press that chose a command or closed a dialog does not also act on the map.
+    // The mouse buttons and their clicks, and every key's latches, are cleared, so that the press
+    // that chose a command or closed a dialog does not also act on the map, nor its release later.
     void ClearClickState();
     // The next frame step is measured from now (after a modal dialog or a wait).
     void RestartFrameClock();

@@ -47,9 +47,10 @@ std::optional<std::string> AcceptChosenPath(const FileDialog& dialog, const std:
         return std::nullopt;
     };
     if (typed.empty() || typed.find('\0') != std::string::npos) return refuse("No file name was given.");
-    fs::path chosen(WithDefaultExtension(typed, dialog.defaultExtension));
-    if (chosen.is_relative() && !folder.empty()) chosen = fs::path(folder) / chosen;
-    const std::string path = RelativeToWorkingDirectory(chosen.string());
+    auto inFolder = [&](fs::path p) { return p.is_relative() && !folder.empty() ? fs::path(folder) / p : p; };
+    if (os::DirectoryExists(inFolder(typed).string())) return refuse(typed + " is a folder.");
+    const std::string path =
+        RelativeToWorkingDirectory(inFolder(WithDefaultExtension(typed, dialog.defaultExtension)).string());
     if (path.size() > kMaxPath) return refuse("The path is too long: " + path);
     if (os::DirectoryExists(path)) return refuse(path + " is a folder.");
     if (dialog.fileMustExist && !os::FileExists(path)) return refuse("The file " + path + " does not exist.");
