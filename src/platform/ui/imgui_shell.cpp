@@ -1,7 +1,7 @@
 // The real back end: Dear ImGui over the program's picture, in the same SDL window and GL context.
 //
 // ImGui is drawn by the window's present overlay, after the picture and before it shows. Events
-// reach ImGui through an SDL event watch, so whoever pumps SDL's queue feeds it. A modal call runs
+// are taken for ImGui by an SDL event watch, so whoever pumps SDL's queue feeds it. A modal call runs
 // a loop of its own that pumps the queue and presents the last picture again with the dialog over
 // it; the window's close and the program's quit requests are held back until the dialog is gone.
 #include <SDL.h>
@@ -274,8 +274,19 @@ private:
             default:
                 return;
         }
-        ImGui::SetCurrentContext(context_);
-        ImGui_ImplSDL2_ProcessEvent(&e);
+        events_.push_back(e);
+    }
+
+    // ImGui reads keys as held or not: events go to it up to the first key that goes down, so
+    // that a frame sees the key down before its release is taken in.
+    void FeedEvents() {
+        size_t fed = 0;
+        while (fed < events_.size()) {
+            const SDL_Event& e = events_[fed++];
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            if (e.type == SDL_KEYDOWN) break;
+        }
+        events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(fed));
     }
 
     void FindAccelerator(const SDL_Keysym& key) {
@@ -294,6 +305,7 @@ private:
             rendererReady_ = true;
         }
         shown_ = true;
+        FeedEvents();
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
@@ -380,6 +392,7 @@ private:
     std::vector<Accelerator> accelerators_;
     std::function<void(uint32_t)> post_;
     std::vector<uint32_t> chosen_;  // commands chosen since the last overlay
+    std::vector<SDL_Event> events_;  // for ImGui, not yet given to it
 };
 
 }  // namespace
