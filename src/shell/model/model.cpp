@@ -147,6 +147,10 @@ void Model::ReplaceTexture(Sprite2D* oldTexture, Sprite2D* newTexture) {
     std::replace(textures_.begin(), textures_.end(), oldTexture, newTexture);
 }
 
+void Model::SetSubsetTexture(uint32_t subset, Sprite2D* texture) {
+    if (subset < textures_.size()) textures_[subset] = texture;
+}
+
 void Model::Render(bool untextured) {
     if (!mesh_) return;
     const std::vector<gfx::Material>& materials = *materials_;

@@ -49,6 +49,8 @@ public:
     // one. Either may be deleted first.
     std::unique_ptr<Model> CloneWithTexture(Sprite2D* oldTexture, Sprite2D* newTexture) const;
     void ReplaceTexture(Sprite2D* oldTexture, Sprite2D* newTexture);
+    // The texture a subset draws with (null for none); nothing for a subset the model lacks.
+    void SetSubsetTexture(uint32_t subset, Sprite2D* texture);
 
     gfx::Mesh* GetMesh() const { return mesh_.get(); }
     const std::vector<gfx::Material>& Materials() const { return *materials_; }

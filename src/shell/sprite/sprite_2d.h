@@ -18,6 +18,8 @@ public:
     // Loads the file into a managed texture (it survives device resets); false when it cannot.
     // The path may be written as the data files write it ("Textures//a.jpg").
     bool LoadTexture(gfx::Device& device, std::string_view path);
+    // Draws with a texture made elsewhere (the minimap) from now on.
+    void Adopt(std::unique_ptr<gfx::Texture> texture) { texture_ = std::move(texture); }
     // Draws the source rectangle, in units of 64 texels, into the destination pixel rectangle,
     // tinted by the colour 0xRRGGBB at the opacity (0 to 1). Nothing without a texture.
     void Draw(int left, int top, int right, int bottom, float sourceTop, float sourceLeft, float sourceBottom,

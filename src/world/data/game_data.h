@@ -11,6 +11,10 @@ class Device;
 // texture (13 and 96).
 const std::array<const char*, 100>& TextureTableFiles();
 
+// Texture-table entries that the map fills: the hint icon it draws and the minimap it builds.
+inline constexpr int kHintIconTexture = 95;
+inline constexpr int kMinimapTexture = 96;
+
 // Fills the texture table with new sprites, each with its file's texture; a file that does not
 // load leaves its sprite without a texture, and no message is shown. Sprites of an earlier load are
 // deleted first.

@@ -8,6 +8,7 @@
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
 #include "shell/particles/particle_system.h"
+#include "world/data/game_data.h"
 #include "world/ai/tank_controller.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
@@ -60,6 +61,7 @@ Game::~Game() {
     }
     delete menu;
     DeleteMap();
+    ReleaseTextures();
     ReleaseDevices();
 }
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,10 @@ class Window;
 }  // namespace gfx
 
 class Base;
+class Camera;
 class Crate;
 class Factory;
+struct Flame;
 class FloatingText;
 class FrontEndMenu;
 class GameApp;
@@ -115,6 +118,16 @@ public:
     void CreateIntroLogo();
     // Draws the frame.
     void Render();
+    // The passes and screens of the frame's drawing.
+    void RenderWorld(bool shadowPass);
+    void RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, GameMap* currentMap);
+    void RenderPointSprites();
+    void RenderFlameSprites(Camera* camera, float mapSize);
+    void RenderCredits();
+    void RenderMenuFrame();
+    void RenderHud();
+    // Where the ground point (x, z) shows on the screen, in pixels; false when it does not.
+    bool WorldToScreen(float& sx, float& sy, float x, float z);
     void LoadRegistrySettings();
     void SaveRegistrySettings();
     // Loads a sound file into a slot; a failure ends the program. Returns the code.
@@ -122,6 +135,11 @@ public:
     void PlaySound(int slot);
     void StopSound(int slot);
     void LoadGameData();
+    // The texture table (a missing file leaves its sprite without a texture), the model table and
+    // the sound slots; the last two are false at the first file that does not load.
+    void LoadTextures();
+    bool LoadModels();
+    bool LoadSounds();
     // False when the map could not be loaded.
     bool LoadMap(std::string path);
     void RestartRound();
@@ -283,9 +301,21 @@ private:
     void UpdateRespawns(uint32_t now);
     void UpdateParticles(float dt);
 
+    // The period of the images of world objects: the map size on a wrap-around map.
+    float WrapPeriod() const;
+    void RenderShadowMap();
+    // Writes the text over the ground point when that is on screen.
+    void DrawLabel(float x, float z, std::string_view text);
+
+    // Steps that need the projectile class: the shots other than the flamethrower's, and the
+    // flamethrower's that are on screen.
+    void RenderShots(float minX, float minZ, float maxX, float maxZ, float wrapPeriod);
+    std::vector<Flame> VisibleFlames();
+
     // Steps that need the map class.
     void HideHint(MapHint* hint);
     void FollowLocalTank();
+    // Deletes the map; the hint being shown was one of its own.
     void DeleteMap();
 };
 

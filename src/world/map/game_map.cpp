@@ -36,6 +36,7 @@ void GameMap::Reset() {
     campaign.team = MapCampaign().team;
     campaign.playerKind = MapCampaign().playerKind;
     ground_.Clear();
+    groundModel_.Reset();
     walls_.clear();
     wallHash_.clear();
     walkGrid = WalkGrid();
@@ -282,6 +283,7 @@ const MapTexture* GameMap::GetTexture(const std::string& name) {
 
 void GameMap::BuildGround() {
     ground_.Clear();
+    groundModel_.Reset();
     const float h = gameViewHeight;
     const float a = -(0.5522587f * h + 1), b = 0.5522587f * h + 1;
     const float c = -(0.414194f * h + 1), d = 0.414194f * h + 1;

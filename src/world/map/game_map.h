@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/vector.h"
+#include "world/map/map_drawing.h"
 #include "world/map/map_file.h"
 #include "world/map/map_graphics.h"
 #include "world/map/map_types.h"
@@ -130,6 +131,11 @@ public:
     // and its texture stays fixed in the world; returns the translation to draw it with.
     math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ);
     const MeshGeometry& GroundMesh() const { return ground_; }
+    // Draws the ground for the view rectangle: on a scrolling map the quad that follows the view,
+    // otherwise the quad as built.
+    void RenderGround(float minX, float minZ, float maxX, float maxZ);
+    // Draws every image of a wall that the view rectangle meets.
+    void RenderWalls(float minX, float minZ, float maxX, float maxZ);
     const MapTexture* BackgroundTexture() const { return background_.get(); }
 
     int WallCount() const { return static_cast<int>(walls_.size()); }
@@ -208,6 +214,7 @@ private:
     MapGraphics* graphics_;
     MapOwner* owner_;
     MeshGeometry ground_;
+    MeshModel groundModel_;
     std::unique_ptr<MapTexture> background_;
     std::vector<TextureCacheEntry> textureCache_;
     std::vector<std::unique_ptr<Wall>> walls_;

@@ -77,6 +77,7 @@ void Wall::Place(float dx, float dz, float mapSize) {
 
 void Wall::BuildMesh() {
     mesh_.Clear();
+    drawn_.Reset();
     const size_t n = points_.size();
     if (n < 3) return;
     const float top = elevation_ + height_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/math/vector.h"
+#include "world/map/map_drawing.h"
 #include "world/map/map_file.h"
 #include "world/map/map_graphics.h"
 
@@ -58,11 +59,16 @@ public:
     // order; returns how many of `out` were filled.
     int VisibleOffsets(float minX, float minZ, float maxX, float maxZ, float mapSize, bool wrapAround,
                        std::array<math::Vec3, 9>& out) const;
+    // Draws the wall moved by the offset; untextured while selected.
+    void RenderAt(float ox, float oy, float oz);
+    // Draws the wall at every offset of VisibleOffsets.
+    void RenderWrapped(float minX, float minZ, float maxX, float maxZ, float mapSize, bool wrapAround);
 
 private:
     const MapTexture* roofTexture_;
     const MapTexture* wallTexture_;
     MeshGeometry mesh_;
+    MeshModel drawn_;
     math::Vec3 boxMin_{0, 9999, 0};
     math::Vec3 boxMax_{0, -9999, 0};
     std::vector<WallPoint> points_;

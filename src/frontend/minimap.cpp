@@ -1,0 +1,102 @@
+#include "frontend/minimap.h"
+
+#include <string_view>
+
+#include "shell/global_state.h"
+#include "shell/sprite/sprite_2d.h"
+#include "world/data/game_data.h"
+#include "world/game/game.h"
+#include "world/map/game_map.h"
+#include "world/objects/tank.h"
+
+namespace {
+
+constexpr int kBlipBacking = 25;
+constexpr int kFrameTexture = 84;
+constexpr int kOverlayTexture = 97;
+constexpr float kCentreX = 0.865f, kCentreY = 0.135f, kHalfSize = 0.122f;
+constexpr float kFrameLeft = 0.733f, kFrameTop = 0.003f, kFrameRight = 0.997f, kFrameBottom = 0.267f;
+// The picture's texels in use, in units of 64 texels.
+constexpr float kSourceStart = 0.04f, kSourceEnd = 3.92f;
+
+Sprite2D* Texture(int entry) {
+    return entry >= 0 && entry < GlobalState::kTextureCount ? globalState.textures[size_t(entry)] : nullptr;
+}
+
+// Draws the texture's source rectangle (64-texel units) over the screen-fraction rectangle.
+void DrawFractions(Sprite2D* sprite, float left, float top, float right, float bottom, float sourceLeft,
+                   float sourceTop, float sourceRight, float sourceBottom, float alpha) {
+    if (!sprite) return;
+    const float w = float(globalState.screenWidth), h = float(globalState.screenHeight);
+    sprite->Draw(int(left * w), int(top * h), int(right * w), int(bottom * h), sourceTop, sourceLeft, sourceBottom,
+                 sourceRight, alpha, 0xFFFFFF);
+}
+
+// A blip of half-size h: the dark backing, then the colour's smaller square over it.
+void DrawBlip(float x, float y, float backing, float colour, int colourIndex) {
+    DrawFractions(Texture(kBlipBacking), x - backing, y - backing, x + backing, y + backing, 0, 0, 1, 1, 1);
+    if (colourIndex >= 0 && colourIndex < 8)
+        DrawFractions(Texture(colourIndex), x - colour, y - colour, x + colour, y + colour, 0, 0, 1, 1, 1);
+}
+
+}  // namespace
+
+void WorldToMinimap(const Tank* local, float x, float z, const GameMap* map, float cx, float cy, float r,
+                    float* outX, float* outY) {
+    const float S = map->MapSize();
+    if (map->wrapAround && local) {
+        float dx = local->position.x - x, dz = local->position.z - z;
+        if (dx < -S / 2) dx += S;
+        if (dx > S / 2) dx -= S;
+        if (dz < -S / 2) dz += S;
+        if (dz > S / 2) dz -= S;
+        *outX = cx - 2 * r * dx / S;
+        *outY = cy + 2 * r * dz / S;
+    } else {
+        *outX = cx + 2 * r * x / S;
+        *outY = cy - 2 * r * z / S;
+    }
+}
+
+int MinimapBackgroundQuads(const Tank* local, const GameMap* map, float cx, float cy, float r,
+                           MinimapQuad (&out)[4]) {
+    const float left = cx - r, top = cy - r, right = cx + r, bottom = cy + r;
+    if (!map->wrapAround || !local) {
+        out[0] = {left, top, right, bottom, kSourceStart, kSourceStart, kSourceEnd, kSourceEnd};
+        return 1;
+    }
+    const float S = map->MapSize();
+    float e = 1.5f - (local->position.x - map->MinX()) / S;
+    while (e > 1) e -= 1;
+    float d = 0.5f + (local->position.z - map->MinZ()) / S;
+    while (d > 1) d -= 1;
+    const float sx = left + 2 * r * e, sy = top + 2 * r * d;
+    const float u = (1 - e) * kSourceEnd, v = (1 - d) * kSourceEnd;
+    out[0] = {left, top, sx, sy, u, v, kSourceEnd, kSourceEnd};
+    out[1] = {left, sy, sx, bottom, u, kSourceStart, kSourceEnd, v};
+    out[2] = {sx, top, right, sy, kSourceStart, v, u, kSourceEnd};
+    out[3] = {sx, sy, right, bottom, kSourceStart, kSourceStart, u, v};
+    return 4;
+}
+
+void DrawMinimapBackground(const Tank* local, const GameMap* map, float cx, float cy, float r) {
+    MinimapQuad quads[4];
+    const int count = MinimapBackgroundQuads(local, map, cx, cy, r, quads);
+    for (int i = 0; i < count; ++i) {
+        const MinimapQuad& q = quads[i];
+        DrawFractions(Texture(kMinimapTexture), q.left, q.top, q.right, q.bottom, q.sourceLeft, q.sourceTop,
+                      q.sourceRight, q.sourceBottom, 1);
+    }
+}
+
+void Game::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, GameMap* currentMap) {
+    if (!local || !currentMap) return;
+    DrawFractions(Texture(kFrameTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 1, 1, 0.5f);
+    DrawMinimapBackground(local, currentMap, kCentreX, kCentreY, kHalfSize);
+    for (const Tank* tank : tankList) {
+        float x, y;
+        WorldToMinimap(local, tank->position.x, tank->position.z, currentMap, kCentreX, kCentreY, kHalfSize, &x, &y);
+        DrawBlip(x, y, 0.0038125f, 0.0022875f, tank->colour);
+    }
+    DrawFractions(Texture(kOverlayTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 8, 8, 1);
+}

@@ -1,0 +1,165 @@
+// The frame's drawing: the main-menu and credits screens, or the world with its optional shadow
+// pass, then the minimap, the shots, the point sprites, the HUD and a campaign hint.
+#include <cstring>
+#include <vector>
+
+#include "frontend/flame_sprites.h"
+#include "frontend/tagged_text.h"
+#include "net/net_session.h"
+#include "platform/math/matrix.h"
+#include "shell/font/texture_font.h"
+#include "shell/global_state.h"
+#include "shell/particles/particle_system.h"
+#include "shell/scene_setup.h"
+#include "world/game/game.h"
+#include "world/map/game_map.h"
+#include "world/objects/tank.h"
+
+namespace {
+
+constexpr int kFlameTexture = 9;
+constexpr float kLabelSize = 0.02f;
+// Off a wrap-around map, images one period away lie far off screen.
+constexpr float kNoWrapPeriod = 1000000000.0f;
+
+gfx::Effect* ActiveEffect() { return globalState.effectRendering ? globalState.effect.get() : nullptr; }
+
+}  // namespace
+
+float Game::WrapPeriod() const { return map && map->wrapAround ? map->MapSize() : kNoWrapPeriod; }
+
+void Game::Render() {
+    gfx::Device* device = globalState.device;
+    if (!device) return;
+    if (state == GameState::MainMenu) {
+        device->BeginScene();
+        RenderMenuFrame();
+        device->EndScene();
+        return;
+    }
+    if (state == GameState::Credits) {
+        RenderCredits();
+        return;
+    }
+
+    SetupLight();
+    gfx::Effect* effect = ActiveEffect();
+    if (effect) {
+        RenderShadowMap();
+        SetupLitPass();
+        effect->SetTexture("shadowTexture", globalState.shadowMap.get());
+        math::Mat4 inverseView;
+        math::Inverse(globalState.cameraView, inverseView);
+        effect->SetMatrix("lightProj", inverseView * globalState.lightView * globalState.shadowProjection);
+    } else {
+        SetupLitPass();
+    }
+    device->BeginScene();
+    // The ground covers the view, but what lies beyond a small map's ground must not show the
+    // frame before.
+    ClearTarget(0);
+    RenderWorld(false);
+    if (effect) effect->SetTexture("shadowTexture", nullptr);
+
+    // The rest of the frame is drawn fixed-function.
+    const bool effects = globalState.effectRendering;
+    globalState.effectRendering = false;
+    SetupLitPass();
+    if (map && map->scrolling) RenderMinimap(localTank, tanks, map);
+    device->SetRenderState(gfx::RenderState::Lighting, false);
+    const Camera& camera = globalState.camera;
+    RenderShots(camera.viewMinX, camera.viewMinZ, camera.viewMaxX, camera.viewMaxZ, WrapPeriod());
+    SetupLitPass();
+    RenderPointSprites();
+    globalState.effectRendering = effects;
+    RenderHud();
+    if (activeHint) DrawTaggedText(activeHint->text.c_str());
+    device->EndScene();
+}
+
+void Game::RenderShadowMap() {
+    gfx::Device& device = *globalState.device;
+    gfx::Surface* target = device.GetRenderTarget();
+    gfx::Surface* depth = device.GetDepthStencilSurface();
+    if (gfx::Surface* shadow = globalState.shadowMap ? globalState.shadowMap->SurfaceLevel(0) : nullptr)
+        device.SetRenderTarget(shadow);
+    if (depth && globalState.shadowDepth) device.SetDepthStencilSurface(globalState.shadowDepth.get());
+    SetupShadowPass();
+    device.BeginScene();
+    RenderWorld(true);
+    device.EndScene();
+    device.SetDepthStencilSurface(depth);
+    device.SetRenderTarget(target);
+}
+
+void Game::RenderWorld(bool shadowPass) {
+    gfx::Device& device = *globalState.device;
+    const Camera& camera = globalState.camera;
+    const float x0 = camera.viewMinX, z0 = camera.viewMinZ, x1 = camera.viewMaxX, z1 = camera.viewMaxZ;
+    if (gfx::Effect* effect = ActiveEffect()) effect->SetTechnique(shadowPass ? "RenderShadow" : "RenderScene");
+
+    if (!shadowPass) {
+        device.SetRenderState(gfx::RenderState::ZFunc, gfx::CompareFunc::Always);
+        if (map) map->RenderGround(x0, z0, x1, z1);
+        device.SetRenderState(gfx::RenderState::ZFunc, gfx::CompareFunc::LessEqual);
+        if (map) map->RenderWalls(x0, z0, x1, z1);
+    } else {
+        ClearTarget(0);
+        // The light falls from the low corner, so walls beyond the view cast shadows into it.
+        if (map) map->RenderWalls(x0, z0, x1 + 100, z1 + 100);
+        RenderShots(x0, z0, x1, z1, WrapPeriod());
+    }
+
+    device.SetRenderState(gfx::RenderState::SpecularEnable, true);
+    for (Tank* tank : tanks) {
+        if (tank->respawnTick != 0) continue;  // waiting at its base to respawn
+        if (!shadowPass && IsNetworkGame())
+            for (const NetPlayer& player : session->players)
+                if (player.info.unitId == tank->id)
+                    DrawLabel(tank->position.x - 1, tank->position.z - 5,
+                              std::string_view(player.info.name, strnlen(player.info.name, sizeof player.info.name)));
+    }
+    device.SetRenderState(gfx::RenderState::SpecularEnable, false);
+
+    // Drawn last, the ground takes no shadow of its own.
+    if (shadowPass && map) map->RenderGround(x0, z0, x1, z1);
+}
+
+void Game::DrawLabel(float x, float z, std::string_view text) {
+    float px, py;
+    if (!WorldToScreen(px, py, x, z)) return;
+    const float w = float(globalState.screenWidth), h = float(globalState.screenHeight);
+    DrawTextShadowed(*globalState.font, 2 * px / w - 1.035f, 2 * py / h - 1.035f, 0, kLabelSize, kLabelSize,
+                     0xFFFFFFFF, text);
+}
+
+void Game::RenderPointSprites() {
+    gfx::Device& device = *globalState.device;
+    using gfx::RenderState;
+    device.SetRenderState(RenderState::PointSpriteEnable, true);
+    device.SetRenderState(RenderState::PointScaleEnable, true);
+    device.SetRenderStateFloat(RenderState::PointSizeMin, 0);
+    device.SetRenderStateFloat(RenderState::PointScaleA, 1);
+    device.SetRenderStateFloat(RenderState::PointScaleB, 1);
+    device.SetRenderStateFloat(RenderState::PointScaleC, 1);
+    device.SetRenderState(RenderState::ZWriteEnable, false);
+    device.SetRenderState(RenderState::AlphaBlendEnable, true);
+    device.SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
+    device.SetRenderState(RenderState::DestBlend, gfx::Blend::One);
+
+    // Flames are placed by the map's size even where the map does not wrap.
+    RenderFlameSprites(&globalState.camera, map ? map->MapSize() : kNoWrapPeriod);
+    for (ParticleSystem* system : particles) system->RenderWrapped(globalState.camera, WrapPeriod());
+
+    device.SetRenderState(RenderState::PointSpriteEnable, false);
+    device.SetRenderState(RenderState::PointScaleEnable, false);
+    device.SetRenderState(RenderState::ZWriteEnable, true);
+    device.SetRenderState(RenderState::AlphaBlendEnable, false);
+    device.SetRenderState(RenderState::Lighting, true);
+}
+
+void Game::RenderFlameSprites(Camera* camera, float mapSize) {
+    globalState.device->SetRenderStateFloat(gfx::RenderState::PointSize, 8);
+    const std::vector<Flame> flames = VisibleFlames();
+    DrawFlameSprites(*globalState.device, globalState.textures[kFlameTexture], flames, *camera, mapSize);
+}

@@ -1,0 +1,179 @@
+// Frames of the shipped data set drawn by the game's render root on the OpenGL device: a map's
+// ground, walls and minimap, and the intro's blocks and logo.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../platform/gfx/image_encode.h"
+#include "../shell/gl_support.h"
+#include "frontend/intro_logo.h"
+#include "platform/os/files.h"
+#include "platform/os/tick.h"
+#include "shell/global_state.h"
+#include "shell/font/texture_font.h"
+#include "platform/math/matrix.h"
+#include "support/temp_dir.h"
+#include "world/game/game.h"
+#include "world/map/game_map.h"
+#include "world/objects/tank.h"
+
+// Mesa's software renderer keeps allocations of its own until the process ends: no leak check.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+using tvtest::Blue, tvtest::Green, tvtest::Red;
+
+// Where the frames are written.
+std::filesystem::path FrameFolder() {
+    const char* base = std::getenv("TV_TEST_TMP");
+    return std::filesystem::path(base && *base ? base : std::filesystem::temp_directory_path().string()) / "frames";
+}
+
+class RenderGl : public ::testing::Test {
+protected:
+    static constexpr uint32_t kWidth = 640, kHeight = 480;
+
+    void SetUp() override {
+        std::string error;
+        driver = gfx::CreateDriver(gfx::Backend::OpenGL, &error);
+        ASSERT_TRUE(driver) << error;
+        window = driver->CreateWindow({"render", kWidth, kHeight}, &error);
+        ASSERT_TRUE(window) << error;
+        gfx::PresentParams pp;
+        pp.backBufferWidth = kWidth, pp.backBufferHeight = kHeight;
+        device = driver->CreateDevice(0, gfx::DeviceType::Hal, *window, pp, &error);
+        ASSERT_TRUE(device) << error;
+        game = std::make_unique<Game>(nullptr, driver.get(), device.get(), int(kWidth), int(kHeight), "", nullptr);
+        game->LoadGameData();
+        ASSERT_FALSE(game->quitRequested);
+    }
+
+    void TearDown() override {
+        game.reset();
+        globalState.effect.reset();
+        globalState.shadowMap.reset();
+        globalState.shadowDepth.reset();
+        globalState.effectRendering = false;
+        globalState.device = nullptr;
+    }
+
+    // The frame as drawn, also written as a PNG for a person to look at.
+    gfx::SurfaceData Frame(const std::string& name) {
+        game->Render();
+        gfx::SurfaceData pixels;
+        EXPECT_TRUE(device->ReadSurface(*device->GetBackBuffer(), pixels));
+        gfx::Image image{pixels.width, pixels.height, false, {}};
+        for (uint32_t y = 0; y < pixels.height; ++y)
+            for (uint32_t x = 0; x < pixels.width; ++x) image.pixels.push_back(pixels.Pixel(x, y) | 0xFF000000);
+        std::vector<uint8_t> png = tvtest::EncodePng(image, false);
+        const std::filesystem::path out = FrameFolder();
+        std::filesystem::create_directories(out);
+        os::WriteFileAtomic((out / (name + ".png")).string(), png.data(), png.size());
+        return pixels;
+    }
+
+    // The brightness (green) of the world point as the camera sees it.
+    int Brightness(const gfx::SurfaceData& pixels, float x, float y, float z) {
+        math::Vec3 c = math::TransformCoord({x, y, z}, globalState.cameraView * globalState.litProjection);
+        int sum = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                sum += Green(pixels.Pixel(uint32_t((c.x + 1) / 2 * kWidth + dx), uint32_t((1 - c.y) / 2 * kHeight + dy)));
+        return sum / 9;
+    }
+    // The pixel at the screen fractions.
+    static uint32_t At(const gfx::SurfaceData& pixels, float x, float y) {
+        return pixels.Pixel(uint32_t(x * kWidth), uint32_t(y * kHeight)) & 0xFFFFFF;
+    }
+
+    tvtest::ScopedCwd cwd{TV_DATA_DIR};
+    std::unique_ptr<gfx::Driver> driver;
+    std::unique_ptr<gfx::Window> window;
+    std::unique_ptr<gfx::Device> device;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(RenderGl, AScrollingMapShowsItsGroundWallsAndMinimap) {
+    ASSERT_TRUE(game->LoadMap("Maps//ringworld.map"));
+    GameMap& map = *game->map;
+    auto* tank = new Tank(&map, map.startPositions[0].x, 0, map.startPositions[0].z, 0, 0, 0);
+    game->tanks.push_back(tank);
+    game->localTank = tank;
+    // Over the first wall: a bar 3 units wide and 4 high from (136.5, -128) to (139.5, -112).
+    const Wall& wall = map.GetWall(0);
+    ASSERT_EQ(wall.BoxMin().x, 136.5f);
+    ASSERT_EQ(wall.Height(), 4.0f);
+    globalState.camera.SetPosition(wall.CentreX(), map.gameViewHeight, wall.CentreZ());
+    game->state = GameState::Playing;
+
+    for (bool effects : {true, false}) {
+        SCOPED_TRACE(effects);
+        globalState.effectRendering = effects;
+        const gfx::SurfaceData pixels = Frame(effects ? "ringworld" : "ringworld-fixed");
+        const int roof = Brightness(pixels, 138, 4, -120);
+        // The light falls towards -x and -z: the wall's shadow lies on its left.
+        const int shadowed = Brightness(pixels, 135.5f, 0, -119), lit = Brightness(pixels, 141, 0, -119);
+        EXPECT_GT(std::abs(roof - lit), 20) << roof << " " << lit;
+        if (effects)
+            EXPECT_LT(shadowed, lit * 0.8) << shadowed << " " << lit;
+        else
+            EXPECT_NEAR(shadowed, lit, lit * 0.15) << shadowed << " " << lit;
+        // The minimap's frame in the corner, and the local tank's green blip in its middle.
+        const uint32_t blip = At(pixels, 0.865f, 0.135f);
+        EXPECT_GT(Green(blip), Red(blip) + 60) << std::hex << blip;
+        EXPECT_GT(Green(blip), Blue(blip) + 60) << std::hex << blip;
+        EXPECT_NE(At(pixels, 0.74f, 0.01f), At(pixels, 0.5f, 0.01f));
+    }
+}
+
+TEST_F(RenderGl, AMapThatDoesNotScrollShowsNoMinimap) {
+    ASSERT_TRUE(game->LoadMap("Maps//viaducts.map"));
+    GameMap& map = *game->map;
+    auto* tank = new Tank(&map, 0, 0, 0, 0, 0, 0);
+    game->tanks.push_back(tank);
+    game->localTank = tank;
+    globalState.camera.SetPosition(0, map.gameViewHeight, 0);
+    game->state = GameState::Playing;
+    const gfx::SurfaceData pixels = Frame("viaducts");
+    // The ground reaches every corner; the raised decks cross in the middle.
+    for (float x : {0.01f, 0.99f})
+        for (float y : {0.01f, 0.99f}) EXPECT_GT(Red(At(pixels, x, y)) + Green(At(pixels, x, y)), 40) << x << y;
+    const int deck = Brightness(pixels, 20, map.GetWall(0).Elevation() + map.GetWall(0).Height(), 0);
+    const int ground = Brightness(pixels, 20, 0, 20);
+    EXPECT_GT(std::abs(deck - ground), 20) << deck << " " << ground;
+    // The local tank gets no minimap: the frame without it is the same.
+    game->localTank = nullptr;
+    const gfx::SurfaceData without = Frame("viaducts-without-tank");
+    EXPECT_EQ(pixels.bytes, without.bytes);
+}
+
+TEST_F(RenderGl, TheIntroBuildsTheLogoAndThenShowsItsPicture) {
+    game->CreateIntroLogo();
+    game->state = GameState::MainMenu;
+    const uint32_t start = os::TickCount();
+    os::ManualClock clock{start};
+    os::ScopedClock use{clock};
+    game->introLogo->Start();
+
+    clock.Set(start + 7000);
+    gfx::SurfaceData blocks = Frame("intro-blocks");
+    tvtest::Box lit = tvtest::LitBox(blocks, 128);
+    ASSERT_FALSE(lit.Empty());
+    // The blocks lie across the middle of the screen.
+    EXPECT_LT(lit.left, int(kWidth) / 4);
+    EXPECT_GT(lit.right, int(kWidth) * 3 / 4);
+    EXPECT_GT(lit.top, int(kHeight) / 5);
+    EXPECT_LT(lit.bottom, int(kHeight) * 3 / 4);
+
+    clock.Set(start + 9000);
+    gfx::SurfaceData picture = Frame("intro-picture");
+    const tvtest::Box shown = tvtest::LitBox(picture, 8);
+    EXPECT_NEAR(shown.left, 0.05 * kWidth, 3);
+    EXPECT_NEAR(shown.right, 0.945 * kWidth, 3);
+    EXPECT_GE(shown.top, 0.32 * kHeight - 1);  // the picture's top rows are black
+    EXPECT_NEAR(shown.bottom, 0.6 * kHeight, 3);
+}
+
+}  // namespace

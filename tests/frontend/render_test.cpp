@@ -1,0 +1,241 @@
+// The frame's passes and the states between them, on the headless device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../world/map/map_fixture.h"
+#include "frontend/intro_logo.h"
+#include "platform/gfx/headless.h"
+#include "platform/os/message_box.h"
+#include "shell/particles/particle_system.h"
+#include "shell/sprite/sprite_2d.h"
+#include "shell/tga.h"
+#include "support/temp_dir.h"
+#include "world/data/game_data.h"
+#include "world/game/game_fixture.h"
+#include "world/map/game_map.h"
+
+namespace {
+
+using gfx::RenderState;
+
+class RenderTest : public tvtest::GameFixture {
+protected:
+    RenderTest() {
+        for (int t : {0, 3, 8, 9, 25, 84, 97, 99})
+            dir.Write("Textures/" + std::string(TextureTableFiles()[size_t(t)]), tvtest::Tga(4, 4, 0x204060));
+        for (const char* wall : {"walls/stone.jpg", "walls/slate.jpg", "walls/brick.jpg", "backgrounds/sand_wrap.jpg"})
+            dir.Write(std::string("Textures/") + wall, tvtest::Tga(4, 4, 0x806040));
+        game.LoadTextures();
+        previous = os::SetMessageBoxHook([](const std::string&, const std::string&, os::MessageIcon) {});
+    }
+    ~RenderTest() override {
+        os::SetMessageBoxHook(previous);
+        globalState.effect.reset();
+        globalState.shadowMap.reset();
+        globalState.shadowDepth.reset();
+        globalState.effectRendering = false;
+    }
+
+    // The fixture's map, scrolling and wrapping as asked, with the camera over its middle.
+    void Load(bool scrolling, bool wrapAround) {
+        MapFile file = maptest::RichMap();
+        file.scrolling = scrolling;
+        file.wrapAround = wrapAround;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(EncodeMap(file, bytes, error)) << error;
+        dir.Write("Maps/rich.map", std::string(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(game.LoadMap("Maps//rich.map"));
+        Camera& camera = globalState.camera;
+        camera.pitch = globalState.pi - 0.0001f;
+        camera.yaw = 0;
+        camera.SetPosition(5, game.map->gameViewHeight, 2);
+        game.state = GameState::Playing;
+    }
+    void StartEffects() {
+        std::filesystem::copy_file(std::string(TV_SOURCE_DIR) + "/tools/make-data/effects/SM512.fxo", dir / "SM512.fxo");
+        globalState.shadowQuality = 2;
+        globalState.effectRendering = true;
+        game.CreateShadowMap();
+        ASSERT_TRUE(globalState.effectRendering);
+    }
+    Tank* LocalTank(int colour) {
+        Tank* tank = AddTank(colour, colour, true);
+        tank->position = {-20, 0, -10};
+        game.localTank = tank;
+        return tank;
+    }
+    const gfx::Texture* TextureOf(int entry) { return globalState.textures[size_t(entry)]->GetTexture(); }
+    // Texture-table entries of the sprites drawn, in order.
+    std::vector<int> SpriteTextures() {
+        std::vector<int> entries;
+        for (const gfx::DrawRecord& d : device->Draws()) {
+            if (d.state.vertexFormat != gfx::kFormatScreenColorTex) continue;
+            for (int e = 0; e < GlobalState::kTextureCount; ++e)
+                if (d.state.textures[0] && d.state.textures[0] == TextureOf(e)) entries.push_back(e);
+        }
+        return entries;
+    }
+    void ExpectFrameLeavesTheStatesAsFound(bool effects) {
+        EXPECT_TRUE(device->GetRenderState(RenderState::Lighting));
+        EXPECT_TRUE(device->GetRenderState(RenderState::ZWriteEnable));
+        EXPECT_FALSE(device->GetRenderState(RenderState::AlphaBlendEnable));
+        EXPECT_FALSE(device->GetRenderState(RenderState::PointSpriteEnable));
+        EXPECT_EQ(globalState.effectRendering, effects);
+        EXPECT_FALSE(device->InScene());
+    }
+
+    tvtest::TempDir dir;
+    tvtest::ScopedCwd cwd{dir.Path()};
+    os::MessageBoxHook previous;
+};
+
+TEST_F(RenderTest, WithoutEffectsTheWorldIsOnePassOverAClearedTarget) {
+    Load(false, false);
+    game.Render();
+    EXPECT_EQ(device->SceneCount(), 1u);
+    ASSERT_EQ(device->Clears().size(), 1u);
+    EXPECT_EQ(device->Clears()[0].target, device->GetBackBuffer());
+    EXPECT_EQ(device->Clears()[0].flags, gfx::kClearTarget | gfx::kClearZBuffer);
+
+    // The ground first, whatever lies in the depth buffer, then the two walls.
+    const auto& draws = device->Draws();
+    ASSERT_EQ(draws.size(), 4u);  // the ground, then each wall's roof and sides
+    const gfx::DrawRecord& ground = draws[0];
+    EXPECT_EQ(ground.state.render[size_t(RenderState::ZFunc)], uint32_t(gfx::CompareFunc::Always));
+    EXPECT_EQ(ground.state.world, math::Mat4::Identity());
+    EXPECT_EQ(ground.pass, -1);
+    // The quad as built, on the first frame already.
+    std::span<const uint8_t> bytes = ground.state.stream->Data();
+    ASSERT_EQ(bytes.size(), 4 * sizeof(gfx::VertexPosNormalTex));
+    const auto* corner = reinterpret_cast<const gfx::VertexPosNormalTex*>(bytes.data());
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(corner[i].position, game.map->GroundMesh().vertices[i].position) << i;
+    for (size_t i = 1; i < draws.size(); ++i)
+        EXPECT_EQ(draws[i].state.render[size_t(RenderState::ZFunc)], uint32_t(gfx::CompareFunc::LessEqual));
+    ExpectFrameLeavesTheStatesAsFound(false);
+}
+
+TEST_F(RenderTest, WithEffectsTheShadowMapIsDrawnFirstAndGivenToTheScene) {
+    Load(false, false);
+    StartEffects();
+    gfx::Effect& effect = *globalState.effect;
+    gfx::Surface* shadow = globalState.shadowMap->SurfaceLevel(0);
+    game.Render();
+    EXPECT_EQ(device->SceneCount(), 2u);
+    ASSERT_EQ(device->Clears().size(), 2u);
+    EXPECT_EQ(device->Clears()[0].target, shadow);
+    EXPECT_EQ(device->Clears()[1].target, device->GetBackBuffer());
+
+    const auto& params = effect.Desc().params;
+    auto value = [&](const gfx::DrawRecord& d, std::string_view name) {
+        for (size_t i = 0; i < params.size(); ++i)
+            if (params[i].name == name) return d.effectValues[i];
+        ADD_FAILURE() << "no parameter " << name;
+        return gfx::Effect::Value{};
+    };
+    math::Mat4 inverseView;
+    math::Inverse(globalState.cameraView, inverseView);
+    const math::Mat4 lightProj = inverseView * globalState.lightView * globalState.shadowProjection;
+
+    const auto& draws = device->Draws();
+    size_t shadowDraws = 0;
+    while (shadowDraws < draws.size() && draws[shadowDraws].state.renderTarget == shadow) ++shadowDraws;
+    ASSERT_EQ(shadowDraws, 4u);  // the walls' three subsets, then the ground
+    ASSERT_EQ(draws.size(), 8u);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool inShadow = i < shadowDraws;
+        EXPECT_EQ(draws[i].technique, inShadow ? "RenderShadow" : "RenderScene");
+        EXPECT_EQ(draws[i].state.renderTarget, inShadow ? shadow : device->GetBackBuffer());
+        EXPECT_EQ(draws[i].state.depthStencil == globalState.shadowDepth.get(), inShadow);
+        if (inShadow) continue;
+        EXPECT_EQ(value(draws[i], "shadowTexture").texture, globalState.shadowMap.get());
+        EXPECT_EQ(std::memcmp(value(draws[i], "lightProj").f.data(), lightProj.Data(), 64), 0);
+    }
+    // The ground takes the shadow map's last place and the scene's first.
+    EXPECT_EQ(draws[3].state.stream, draws[4].state.stream);
+    for (size_t i = 0; i < params.size(); ++i)
+        if (params[i].name == "shadowTexture") {
+            EXPECT_EQ(effect.Values()[i].texture, nullptr);
+        }
+    EXPECT_EQ(device->GetRenderTarget(), device->GetBackBuffer());
+    ExpectFrameLeavesTheStatesAsFound(true);
+}
+
+TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
+    struct Case {
+        bool scrolling, wrapAround, localTank;
+        std::vector<int> sprites;
+    } cases[] = {
+        {true, true, true, {84, 96, 96, 96, 96, 25, 3, 97}},  // the picture scrolls in four parts
+        {true, false, true, {84, 96, 25, 3, 97}},
+        {true, true, false, {}},
+        {false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.scrolling << c.wrapAround << c.localTank);
+        game.ClearWorld();
+        Load(c.scrolling, c.wrapAround);
+        if (c.localTank) LocalTank(3);
+        device->Present();
+        game.Render();
+        EXPECT_EQ(SpriteTextures(), c.sprites);
+        // The frame is half transparent, the rest opaque.
+        std::vector<uint32_t> alphas;
+        for (const gfx::DrawRecord& d : device->Draws())
+            if (d.state.vertexFormat == gfx::kFormatScreenColorTex)
+                alphas.push_back(d.VerticesAs<gfx::VertexScreenColorTex>()[0].color >> 24);
+        std::vector<uint32_t> expected(c.sprites.size(), 255);
+        if (!expected.empty()) expected[0] = 127;
+        EXPECT_EQ(alphas, expected);
+    }
+}
+
+TEST_F(RenderTest, PointSpritesAddUpAndParticlesWrapOnlyWhereTheMapDoes) {
+    for (bool wrapAround : {false, true}) {
+        SCOPED_TRACE(wrapAround);
+        game.ClearWorld();
+        Load(true, wrapAround);
+        // Near the map's edge: one map size away it lies in the view again.
+        game.particles.push_back(new ParticleSystem(*device, globalState.textures, 55, 0, 2, 1, 0));
+        device->Present();
+        game.Render();
+        std::vector<const gfx::DrawRecord*> points;
+        for (const gfx::DrawRecord& d : device->Draws())
+            if (d.call.type == gfx::PrimitiveType::PointList) points.push_back(&d);
+        ASSERT_EQ(points.size(), wrapAround ? 2u : 1u);
+        const gfx::RenderStates& s = points[0]->state.render;
+        EXPECT_TRUE(s[size_t(RenderState::PointSpriteEnable)]);
+        EXPECT_TRUE(s[size_t(RenderState::PointScaleEnable)]);
+        EXPECT_EQ(gfx::BitsFloat(s[size_t(RenderState::PointSizeMin)]), 0.0f);
+        for (RenderState k : {RenderState::PointScaleA, RenderState::PointScaleB, RenderState::PointScaleC})
+            EXPECT_EQ(gfx::BitsFloat(s[size_t(k)]), 1.0f);
+        EXPECT_FALSE(s[size_t(RenderState::ZWriteEnable)]);
+        EXPECT_TRUE(s[size_t(RenderState::AlphaBlendEnable)]);
+        EXPECT_EQ(s[size_t(RenderState::SrcBlend)], uint32_t(gfx::Blend::One));
+        EXPECT_EQ(s[size_t(RenderState::DestBlend)], uint32_t(gfx::Blend::One));
+        ExpectFrameLeavesTheStatesAsFound(false);
+    }
+}
+
+TEST_F(RenderTest, TheMenuAndCreditsStatesDrawTheirOwnScreens) {
+    game.introLogo = new IntroLogo;
+    game.introLogo->Start();
+    game.Render();
+    EXPECT_EQ(device->SceneCount(), 1u);
+    ASSERT_EQ(device->Clears().size(), 1u);
+    EXPECT_EQ(device->Clears()[0].color, 0u);
+
+    game.state = GameState::Credits;
+    game.creditsStartTick = clock.Ticks();
+    device->Present();
+    game.Render();
+    EXPECT_EQ(device->SceneCount(), 2u);
+    EXPECT_EQ(SpriteTextures(), std::vector<int>{99});
+    const auto quad = device->Draws()[0].VerticesAs<gfx::VertexScreenColorTex>();
+    EXPECT_FLOAT_EQ(quad[2].x - quad[0].x, 800);
+    EXPECT_FLOAT_EQ(quad[2].y - quad[0].y, 600);
+}
+
+}  // namespace
