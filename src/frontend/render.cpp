@@ -1,6 +1,8 @@
 // The frame's drawing: the main-menu and credits screens, or the world with its optional shadow
 // pass, then the minimap, the shots, the point sprites, the HUD and a campaign hint.
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frontend/flame_sprites.h"
@@ -13,7 +15,14 @@
 #include "shell/scene_setup.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
+#include "world/objects/base.h"
+#include "world/objects/crate.h"
+#include "world/objects/factory.h"
+#include "world/objects/mineral.h"
+#include "world/objects/ship.h"
 #include "world/objects/tank.h"
+#include "world/objects/turret.h"
+#include "world/objects/volcano.h"
 
 namespace {
 
@@ -22,7 +31,20 @@ constexpr float kLabelSize = 0.02f;
 // Off a wrap-around map, images one period away lie far off screen.
 constexpr float kNoWrapPeriod = 1000000000.0f;
 
+// Factories and crates below this height are still rising out of the ground: no label.
+constexpr float kLabelledHeight = -3;
+
 gfx::Effect* ActiveEffect() { return globalState.effectRendering ? globalState.effect.get() : nullptr; }
+
+std::string PlayerName(const NetPlayer& player) {
+    return std::string(player.info.name, strnlen(player.info.name, sizeof player.info.name));
+}
+
+const NetPlayer* PlayerOfUnit(const NetSession& session, int unit) {
+    for (const NetPlayer& player : session.players)
+        if (player.info.unitId == unit) return &player;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -96,6 +118,10 @@ void Game::RenderWorld(bool shadowPass) {
     gfx::Device& device = *globalState.device;
     const Camera& camera = globalState.camera;
     const float x0 = camera.viewMinX, z0 = camera.viewMinZ, x1 = camera.viewMaxX, z1 = camera.viewMaxZ;
+    const float period = WrapPeriod();
+    auto draw = [&](auto& objects) {
+        for (GameObject* object : objects) object->DrawWrapped(x0, z0, x1, z1, period);
+    };
     if (gfx::Effect* effect = ActiveEffect()) effect->SetTechnique(shadowPass ? "RenderShadow" : "RenderScene");
 
     if (!shadowPass) {
@@ -107,19 +133,39 @@ void Game::RenderWorld(bool shadowPass) {
         ClearTarget(0);
         // The light falls from the low corner, so walls beyond the view cast shadows into it.
         if (map) map->RenderWalls(x0, z0, x1 + 100, z1 + 100);
-        RenderShots(x0, z0, x1, z1, WrapPeriod());
+        RenderShots(x0, z0, x1, z1, period);
     }
+    const bool labels = !shadowPass && IsNetworkGame();
 
+    draw(volcanoes);
     device.SetRenderState(gfx::RenderState::SpecularEnable, true);
     for (Tank* tank : tanks) {
         if (tank->respawnTick != 0) continue;  // waiting at its base to respawn
-        if (!shadowPass && IsNetworkGame())
-            for (const NetPlayer& player : session->players)
-                if (player.info.unitId == tank->id)
-                    DrawLabel(tank->position.x - 1, tank->position.z - 5,
-                              std::string_view(player.info.name, strnlen(player.info.name, sizeof player.info.name)));
+        tank->DrawWrapped(x0, z0, x1, z1, period);
+        if (!labels) continue;
+        for (const NetPlayer& player : session->players)
+            if (player.info.unitId == tank->id)
+                DrawLabel(tank->position.x - 1, tank->position.z - 5, PlayerName(player));
+    }
+    draw(minerals);
+    draw(turrets);
+    draw(ships);
+    draw(bases);
+    for (Factory* factory : factories) {
+        factory->DrawWrapped(x0, z0, x1, z1, period);
+        // A factory is named after its owner where its colour alone would not tell whose it is.
+        if (!labels || factory->owner < 0 || factory->position.y < kLabelledHeight) continue;
+        if (std::count_if(tanks.begin(), tanks.end(), [&](const Tank* t) { return t->colour == factory->colour; }) < 2)
+            continue;
+        if (const NetPlayer* owner = PlayerOfUnit(*session, factory->owner))
+            DrawLabel(factory->position.x - 5, factory->position.z - 4, PlayerName(*owner) + "'s factory");
     }
     device.SetRenderState(gfx::RenderState::SpecularEnable, false);
+    for (Crate* crate : crates) {
+        crate->DrawWrapped(x0, z0, x1, z1, period);
+        if (!shadowPass && crate->position.y >= kLabelledHeight)
+            DrawLabel(crate->position.x, crate->position.z + 2, crate->weapon.name);
+    }
 
     // Drawn last, the ground takes no shadow of its own.
     if (shadowPass && map) map->RenderGround(x0, z0, x1, z1);

@@ -17,6 +17,7 @@
 #include "world/game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/tank.h"
+#include "world/tuning/tuning.h"
 
 // Mesa's software renderer keeps allocations of its own until the process ends: no leak check.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
@@ -126,6 +127,24 @@ TEST_F(RenderGl, AScrollingMapShowsItsGroundWallsAndMinimap) {
         EXPECT_GT(Green(blip), Blue(blip) + 60) << std::hex << blip;
         EXPECT_NE(At(pixels, 0.74f, 0.01f), At(pixels, 0.5f, 0.01f));
     }
+}
+
+TEST_F(RenderGl, ATankInPlayShowsOnTheGroundAndOneWaitingToRespawnDoesNot) {
+    ASSERT_TRUE(game->LoadMap("Maps//viaducts.map"));
+    GameMap& map = *game->map;
+    globalState.camera.SetPosition(-20, map.gameViewHeight, -20);
+    game->state = GameState::Playing;
+    const gfx::SurfaceData empty = Frame("viaducts-ground");
+    auto* tank = new Tank(&map, -20, 0, -20, 2, 2, 0);
+    tank->SetWeapon(currentTuning.weapons[0]);  // the cannon tank
+    game->tanks.push_back(tank);
+    const gfx::SurfaceData shown = Frame("viaducts-tank");
+    // The red tank's body covers the middle of the screen.
+    const uint32_t before = At(empty, 0.5f, 0.5f), after = At(shown, 0.5f, 0.5f);
+    EXPECT_GT(Red(after), Green(after) + 40) << std::hex << after;
+    EXPECT_NE(before, after);
+    tank->respawnTick = os::TickCount() + 1000;
+    EXPECT_EQ(Frame("viaducts-waiting").bytes, empty.bytes);
 }
 
 TEST_F(RenderGl, AMapThatDoesNotScrollShowsNoMinimap) {

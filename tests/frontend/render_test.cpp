@@ -7,6 +7,7 @@
 #include "frontend/intro_logo.h"
 #include "platform/gfx/headless.h"
 #include "platform/os/message_box.h"
+#include "shell/model/model.h"
 #include "shell/particles/particle_system.h"
 #include "shell/sprite/sprite_2d.h"
 #include "shell/tga.h"
@@ -14,6 +15,8 @@
 #include "world/data/game_data.h"
 #include "world/game/game_fixture.h"
 #include "world/map/game_map.h"
+#include "world/objects/crate.h"
+#include "world/objects/tank.h"
 
 namespace {
 
@@ -161,6 +164,31 @@ TEST_F(RenderTest, WithEffectsTheShadowMapIsDrawnFirstAndGivenToTheScene) {
         }
     EXPECT_EQ(device->GetRenderTarget(), device->GetBackBuffer());
     ExpectFrameLeavesTheStatesAsFound(true);
+}
+
+TEST_F(RenderTest, ObjectsDrawAfterTheWallsAndOnlyTanksInPlayShow) {
+    Load(false, false);
+    Model model(*device, std::string(TV_FIXTURES) + "/world/colour_parts.x", globalState.textures);
+    ASSERT_EQ(model.Textures().size(), 4u);
+    Tank* inPlay = AddTank(0, 0, true);
+    Tank* waiting = AddTank(1, 1, true);
+    waiting->respawnTick = clock.Ticks() + 1000;
+    auto* crate = new Crate(game.map, WeaponDef(), 5, 0, 2);
+    game.crates.push_back(crate);
+    for (GameObject* object : std::initializer_list<GameObject*>{inPlay, waiting, crate}) {
+        object->SetPosition(5, 0, 2);  // under the camera
+        object->models.assign(1, &model);
+    }
+    game.Render();
+    // The map's four draws, then the tank in play, then the crate, each a draw per subset.
+    const auto& draws = device->Draws();
+    ASSERT_EQ(draws.size(), 12u);
+    for (size_t i = 4; i < draws.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(draws[i].state.render[size_t(RenderState::SpecularEnable)], i < 8);  // tanks shine, crates not
+        EXPECT_EQ(draws[i].state.world.m[3][0], 5.0f);
+    }
+    ExpectFrameLeavesTheStatesAsFound(false);
 }
 
 TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
