@@ -7,6 +7,7 @@
 #include "world/data/game_data.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
+#include "world/objects/base.h"
 #include "world/objects/tank.h"
 
 namespace {
@@ -89,7 +90,8 @@ void DrawMinimapBackground(const Tank* local, const GameMap* map, float cx, floa
     }
 }
 
-void Game::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, GameMap* currentMap) {
+void Game::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, const std::list<Base*>& baseList,
+                         GameMap* currentMap) {
     if (!local || !currentMap) return;
     DrawFractions(Texture(kFrameTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 1, 1, 0.5f);
     DrawMinimapBackground(local, currentMap, kCentreX, kCentreY, kHalfSize);
@@ -97,6 +99,13 @@ void Game::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, GameMa
         float x, y;
         WorldToMinimap(local, tank->position.x, tank->position.z, currentMap, kCentreX, kCentreY, kHalfSize, &x, &y);
         DrawBlip(x, y, 0.0038125f, 0.0022875f, tank->colour);
+    }
+    for (const Base* base : baseList) {
+        // The player's own base blinks out while it is under fire.
+        if (base->colour == local->colour && base->hitTimer > 0) continue;
+        float x, y;
+        WorldToMinimap(local, base->position.x, base->position.z, currentMap, kCentreX, kCentreY, kHalfSize, &x, &y);
+        DrawBlip(x, y, 0.0061f, 0.00366f, base->colour);
     }
     DrawFractions(Texture(kOverlayTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 8, 8, 1);
 }

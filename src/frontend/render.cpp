@@ -87,7 +87,7 @@ void Game::Render() {
     const bool effects = globalState.effectRendering;
     globalState.effectRendering = false;
     SetupLitPass();
-    if (map && map->scrolling) RenderMinimap(localTank, tanks, map);
+    if (map && map->scrolling) RenderMinimap(localTank, tanks, bases, map);
     device->SetRenderState(gfx::RenderState::Lighting, false);
     const Camera& camera = globalState.camera;
     RenderShots(camera.viewMinX, camera.viewMinZ, camera.viewMaxX, camera.viewMaxZ, WrapPeriod());

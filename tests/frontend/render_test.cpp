@@ -15,6 +15,7 @@
 #include "world/data/game_data.h"
 #include "world/game/game_fixture.h"
 #include "world/map/game_map.h"
+#include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/tank.h"
 
@@ -25,7 +26,7 @@ using gfx::RenderState;
 class RenderTest : public tvtest::GameFixture {
 protected:
     RenderTest() {
-        for (int t : {0, 3, 8, 9, 25, 84, 97, 99})
+        for (int t : {0, 3, 5, 8, 9, 25, 84, 97, 99})
             dir.Write("Textures/" + std::string(TextureTableFiles()[size_t(t)]), tvtest::Tga(4, 4, 0x204060));
         for (const char* wall : {"walls/stone.jpg", "walls/slate.jpg", "walls/brick.jpg", "backgrounds/sand_wrap.jpg"})
             dir.Write(std::string("Textures/") + wall, tvtest::Tga(4, 4, 0x806040));
@@ -196,8 +197,10 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
         bool scrolling, wrapAround, localTank;
         std::vector<int> sprites;
     } cases[] = {
-        {true, true, true, {84, 96, 96, 96, 96, 25, 3, 97}},  // the picture scrolls in four parts
-        {true, false, true, {84, 96, 25, 3, 97}},
+        // The picture scrolls in four parts; then the tank's blip and the other base's, not the
+        // player's own base under fire.
+        {true, true, true, {84, 96, 96, 96, 96, 25, 3, 25, 5, 97}},
+        {true, false, true, {84, 96, 25, 3, 25, 5, 97}},
         {true, true, false, {}},
         {false, false, true, {}},
     };
@@ -206,6 +209,8 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
         game.ClearWorld();
         Load(c.scrolling, c.wrapAround);
         if (c.localTank) LocalTank(3);
+        for (int colour : {3, 5}) game.bases.push_back(new Base({}, 10, 0, 10, colour, colour, game.map, 100, 0, ~colour));
+        game.bases.front()->hitTimer = Base::kHitTime;
         device->Present();
         game.Render();
         EXPECT_EQ(SpriteTextures(), c.sprites);

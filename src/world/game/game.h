@@ -120,7 +120,8 @@ public:
     void Render();
     // The passes and screens of the frame's drawing.
     void RenderWorld(bool shadowPass);
-    void RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, GameMap* currentMap);
+    void RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, const std::list<Base*>& baseList,
+                       GameMap* currentMap);
     void RenderPointSprites();
     void RenderFlameSprites(Camera* camera, float mapSize);
     void RenderCredits();
