@@ -70,6 +70,13 @@ protected:
         game.localTank = tank;
         return tank;
     }
+    // The draws of the 3D passes, without the sprites and texts over them.
+    std::vector<gfx::DrawRecord> WorldDraws() {
+        std::vector<gfx::DrawRecord> draws;
+        for (const gfx::DrawRecord& d : device->Draws())
+            if (d.state.vertexFormat != gfx::kFormatScreenColorTex) draws.push_back(d);
+        return draws;
+    }
     const gfx::Texture* TextureOf(int entry) { return globalState.textures[size_t(entry)]->GetTexture(); }
     // Texture-table entries of the sprites drawn, in order.
     std::vector<int> SpriteTextures() {
@@ -104,7 +111,7 @@ TEST_F(RenderTest, WithoutEffectsTheWorldIsOnePassOverAClearedTarget) {
     EXPECT_EQ(device->Clears()[0].flags, gfx::kClearTarget | gfx::kClearZBuffer);
 
     // The ground first, whatever lies in the depth buffer, then the two walls.
-    const auto& draws = device->Draws();
+    const auto draws = WorldDraws();
     ASSERT_EQ(draws.size(), 4u);  // the ground, then each wall's roof and sides
     const gfx::DrawRecord& ground = draws[0];
     EXPECT_EQ(ground.state.render[size_t(RenderState::ZFunc)], uint32_t(gfx::CompareFunc::Always));
@@ -142,7 +149,7 @@ TEST_F(RenderTest, WithEffectsTheShadowMapIsDrawnFirstAndGivenToTheScene) {
     math::Inverse(globalState.cameraView, inverseView);
     const math::Mat4 lightProj = inverseView * globalState.lightView * globalState.shadowProjection;
 
-    const auto& draws = device->Draws();
+    const auto draws = WorldDraws();
     size_t shadowDraws = 0;
     while (shadowDraws < draws.size() && draws[shadowDraws].state.renderTarget == shadow) ++shadowDraws;
     ASSERT_EQ(shadowDraws, 4u);  // the walls' three subsets, then the ground
@@ -182,7 +189,7 @@ TEST_F(RenderTest, ObjectsDrawAfterTheWallsAndOnlyTanksInPlayShow) {
     }
     game.Render();
     // The map's four draws, then the tank in play, then the crate, each a draw per subset.
-    const auto& draws = device->Draws();
+    const auto draws = WorldDraws();
     ASSERT_EQ(draws.size(), 12u);
     for (size_t i = 4; i < draws.size(); ++i) {
         SCOPED_TRACE(i);
@@ -202,7 +209,7 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
         {true, true, true, {84, 96, 96, 96, 96, 25, 3, 25, 5, 97}},
         {true, false, true, {84, 96, 25, 3, 25, 5, 97}},
         {true, true, false, {}},
-        {false, false, true, {}},
+        {false, false, true, {0, 3}},  // only the HUD's split-screen bars
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.scrolling << c.wrapAround << c.localTank);
@@ -220,7 +227,7 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
             if (d.state.vertexFormat == gfx::kFormatScreenColorTex)
                 alphas.push_back(d.VerticesAs<gfx::VertexScreenColorTex>()[0].color >> 24);
         std::vector<uint32_t> expected(c.sprites.size(), 255);
-        if (!expected.empty()) expected[0] = 127;
+        if (!expected.empty() && c.sprites[0] == 84) expected[0] = 127;
         EXPECT_EQ(alphas, expected);
     }
 }

@@ -127,6 +127,11 @@ public:
     void RenderCredits();
     void RenderMenuFrame();
     void RenderHud();
+    // The HUD's names of a unit and of a colour: the network player's, else the colour's.
+    std::string UnitOwnerName(int unitId);
+    std::string ColourOwnerName(int colour);
+    void DrawVictoryMessage();
+    void DrawScoreboard();
     // Where the ground point (x, z) shows on the screen, in pixels; false when it does not.
     bool WorldToScreen(float& sx, float& sy, float x, float z);
     void LoadRegistrySettings();
@@ -307,6 +312,12 @@ private:
     void RenderShadowMap();
     // Writes the text over the ground point when that is on screen.
     void DrawLabel(float x, float z, std::string_view text);
+    // Parts of the HUD.
+    void DrawBuildingBar(float x, float z, float health, float hitTimer);
+    void DrawRespawnCountdowns(uint32_t now);
+    void DrawRoundClocks(uint32_t now);
+    // The scores of the tanks of the first `count` controllers, by controller.
+    std::vector<float> ControllerScores(size_t count) const;
 
     // Steps that need the projectile class: the shots other than the flamethrower's, and the
     // flamethrower's that are on screen.

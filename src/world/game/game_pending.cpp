@@ -4,7 +4,6 @@
 #include "frontend/flame_sprites.h"
 #include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"
-#include "frontend/tagged_text.h"
 #include "net/net_session.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
@@ -33,10 +32,6 @@ bool Game::WorldToScreen(float&, float&, float, float) { return false; }
 // Projectiles.
 void Game::RenderShots(float, float, float, float, float) {}
 std::vector<Flame> Game::VisibleFlames() { return {}; }
-
-// HUD and scoreboard.
-void Game::RenderHud() {}
-void DrawTaggedText(const char*) {}
 
 // Menu rendering: until the menus draw themselves, the menu frame is a cleared screen with the
 // intro over it while it runs.

@@ -1,0 +1,303 @@
+// The 2D layer over the world: building health bars, floating money, respawn countdowns, the chat
+// line, the colour bars and messages, the score, the scoreboard and victory line, and the round's
+// clocks.
+#include "frontend/hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/front_end_menu.h"
+#include "net/net_session.h"
+#include "platform/os/numbers.h"
+#include "platform/os/tick.h"
+#include "shell/font/texture_font.h"
+#include "shell/global_state.h"
+#include "shell/sprite/sprite_2d.h"
+#include "world/ai/tank_controller.h"
+#include "world/game/game.h"
+#include "world/map/game_map.h"
+#include "world/objects/base.h"
+#include "world/objects/factory.h"
+#include "world/objects/floating_text.h"
+#include "world/objects/tank.h"
+#include "world/objects/turret.h"
+#include "world/tuning/tuning.h"
+
+namespace {
+
+constexpr int kBuildingBarTexture = 12;
+constexpr int kLineTexture = 17;
+constexpr int kScoreboardTexture = 84;
+constexpr gfx::Color kWhite = 0xFFFFFFFF;
+constexpr const char* kNobody = "Captain Maltrov";
+// Countdowns further ahead than this belong to tanks that are out for good.
+constexpr int32_t kCountdownHorizonMs = 100000;
+
+Sprite2D* Texture(int entry) { return globalState.textures[size_t(entry)]; }
+
+float Width() { return float(globalState.screenWidth); }
+float Height() { return float(globalState.screenHeight); }
+
+// The texture's source rectangle (64-texel units) over a rectangle in screen fractions.
+void DrawFractions(int entry, float left, float top, float right, float bottom, float sourceRight,
+                   float sourceBottom, float alpha) {
+    if (Sprite2D* sprite = Texture(entry))
+        sprite->Draw(int(left * Width()), int(top * Height()), int(right * Width()), int(bottom * Height()), 0, 0,
+                     sourceBottom, sourceRight, alpha, 0xFFFFFF);
+}
+void DrawBar(int entry, float left, float top, float right, float bottom) {
+    DrawFractions(entry, left, top, right, bottom, 0.1f, 0.1f, 1);
+}
+void DrawLine(float left, float top, float right, float bottom) {
+    DrawFractions(kLineTexture, left, top, right, bottom, 0.1f, 1, 1);
+}
+void DrawSeparators() {
+    DrawLine(0, 0.048f, 1, 0.052f);
+    DrawLine(0, 0.948f, 1, 0.952f);
+}
+
+void Write(float x, float y, float size, gfx::Color colour, std::string_view text, uint32_t flags = 0) {
+    DrawTextShadowed(*globalState.font, x, y, 0, size, size, colour, text, flags);
+}
+
+gfx::Color WithAlpha(gfx::Color colour, float alpha) {
+    return (uint32_t(std::clamp(alpha, 0.0f, 255.0f)) << 24) | (colour & 0xFFFFFF);
+}
+
+std::string PlayerName(const NetPlayer& player) {
+    return std::string(player.info.name, strnlen(player.info.name, sizeof player.info.name));
+}
+
+bool ValidColour(int colour) { return colour >= 0 && colour < int(kColourNames.size()); }
+
+// The hit points at which a building's bar is full.
+int FullHp(const Turret& turret) {
+    const GameSettings& s = currentTuning.settings;
+    return turret.turretKind == TurretKind::Gun ? s.TurretHpPerLevel : s.MagnetTowerHp;
+}
+
+}  // namespace
+
+int PickHighestUnmarked(const float values[], int count, uint8_t marks[]) {
+    float best = -100000;
+    int index = 0;
+    for (int i = 0; i < count; ++i) {
+        if (marks[i] == 0 && values[i] > best) {
+            best = values[i];
+            index = i;
+        }
+    }
+    marks[index] = 1;
+    return index;
+}
+
+std::string Game::UnitOwnerName(int unitId) {
+    if (IsNetworkGame()) {
+        for (const NetPlayer& player : session->players)
+            if (player.info.unitId == unitId) return PlayerName(player);
+        return kNobody;
+    }
+    for (const TankController* controller : controllers)
+        if (controller->tank && controller->tank->id == unitId && ValidColour(controller->tank->colour))
+            return std::string(kColourNames[size_t(controller->tank->colour)]) + " player";
+    return "";
+}
+
+std::string Game::ColourOwnerName(int colour) {
+    if (IsNetworkGame()) {
+        for (const NetPlayer& player : session->players)
+            if (player.info.colour == colour) return PlayerName(player);
+        return kNobody;
+    }
+    return ValidColour(colour) ? std::string(kColourNames[size_t(colour)]) + " player" : "";
+}
+
+std::vector<float> Game::ControllerScores(size_t count) const {
+    std::vector<float> values(std::min(count, controllers.size()), 0.0f);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const Tank* tank = controllers[i]->tank;
+        if (tank && tank->id >= 0 && tank->id < kUnits) values[i] = score[size_t(tank->id)];
+    }
+    return values;
+}
+
+void Game::DrawVictoryMessage() {
+    const bool oneTeam = !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](const Base* b) {
+        return b->team == bases.front()->team;
+    });
+    std::string text;
+    int colour = 0;
+    if (oneTeam) {
+        colour = bases.front()->colour;
+        text = ColourOwnerName(colour) + " has won a base victory!";
+    } else {
+        const std::vector<float> values = ControllerScores(size_t(std::max(map ? map->startPositionCount : 0, 0)));
+        if (values.empty()) return;
+        std::vector<uint8_t> marks(values.size(), 0);
+        const Tank* tank = controllers[size_t(PickHighestUnmarked(values.data(), int(values.size()), marks.data()))]->tank;
+        if (!tank) return;
+        colour = tank->colour;
+        text = UnitOwnerName(tank->id) + " has won a point victory!";
+    }
+    Write(0, -0.7f, 0.06f, ValidColour(colour) ? kColourArgb[size_t(colour)] : kWhite, text, TextureFont::kCentreX);
+}
+
+void Game::DrawScoreboard() {
+    DrawFractions(kScoreboardTexture, 0.25f, 0.25f, 0.75f, 0.65f, 1, 1, 0.4f);
+    DrawLine(0.25f, 0.25f, 0.26f, 0.65f);
+    DrawLine(0.25f, 0.25f, 0.75f, 0.26333f);
+    DrawLine(0.74f, 0.25f, 0.75f, 0.65f);
+    DrawLine(0.25f, 0.63666f, 0.75f, 0.65f);
+    const std::vector<float> values = ControllerScores(controllers.size());
+    std::vector<uint8_t> marks(values.size(), 0);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int j = PickHighestUnmarked(values.data(), int(values.size()), marks.data());
+        const Tank* tank = controllers[size_t(j)]->tank;
+        if (!tank) continue;
+        const float y = 0.09f * float(i) - 0.45f;
+        Write(-0.35f, y, 0.04f, ValidColour(tank->colour) ? kColourArgb[size_t(tank->colour)] : kWhite,
+              UnitOwnerName(tank->id));
+        Write(0.2f, y, 0.04f, kWhite, os::FormatC("%0.0f", double(values[size_t(j)])));
+    }
+}
+
+void Game::DrawBuildingBar(float x, float z, float health, float hitTimer) {
+    float px, py;
+    if (!WorldToScreen(px, py, x, z)) return;
+    const float w = Width(), h = Height();
+    const float left = px - 0.02f * w, top = py + 0.02f * h;
+    if (Sprite2D* bar = Texture(kBuildingBarTexture))
+        bar->Draw(int(left), int(top), int(left + 0.03f * w * health), int(top + 0.01f * h), 0, 0, 1, health,
+                  hitTimer * 0.0025f, 0xFFFFFF);
+}
+
+void Game::DrawRespawnCountdowns(uint32_t now) {
+    // The tanks that wait with a countdown to show, in tank order.
+    std::vector<std::pair<const Tank*, float>> waiting;
+    for (const Tank* tank : tanks) {
+        if (tank->respawnTick == 0 || int32_t(tank->respawnTick - now) >= kCountdownHorizonMs) continue;
+        const uint32_t from = !IsNetworkGame() && pauseStartTick > 0 ? pauseStartTick : now;
+        const float seconds = float(int32_t(tank->respawnTick - from)) / 1000;
+        if (seconds > 0) waiting.emplace_back(tank, seconds);
+    }
+    const float w = Width(), h = Height();
+    for (const auto& [tank, seconds] : waiting) {
+        const gfx::Color colour = ValidColour(tank->colour) ? kColourArgb[size_t(tank->colour)] : kWhite;
+        const std::string text = os::FormatC("%0.1f", double(seconds));
+        float px, py;
+        if (tank->base) {
+            // Tanks waiting at one base share its place, smaller and one under the other.
+            int n = 0, k = 0;
+            for (const auto& other : waiting) {
+                if (other.first->base != tank->base) continue;
+                if (other.first == tank) k = n;
+                ++n;
+            }
+            if (!WorldToScreen(px, py, tank->base->position.x, tank->base->position.z)) continue;
+            const float size = 0.06f / float(n);
+            Write(2 * px / w - 1.035f, 2 * py / h - 1.035f + float(k) * 0.08f / float(n), size, colour, text);
+        } else if (tank == localTank && WorldToScreen(px, py, tank->position.x, tank->position.z)) {
+            Write(2 * px / w - 1.035f, 2 * py / h - 1.035f, 0.06f, colour, text);
+        }
+    }
+}
+
+void Game::DrawRoundClocks(uint32_t now) {
+    const int32_t R = std::max(int32_t(now - roundStartTick), 0);
+    const int32_t D = startDelay * 1000;
+    const float textScale = globalState.textScale;
+    if (R < D) {
+        if (R < D - 300) {
+            Write(0, 0, textScale, kWhite, "Get Ready", TextureFont::kCentreX);
+            Write(0, 0.15f, textScale, kWhite, os::FormatC("%d", 1 + (D - R) / 1000), TextureFont::kCentreX);
+        } else {
+            Write(0, 0, 0.1f, WithAlpha(kWhite, 255.0f * float(D - R) / 300), "Go!", TextureFont::kCentreX);
+        }
+    }
+    if (!map) return;
+    const int32_t T = map->options.timeLimit * 1000;
+    // The clock stops at 0 when the limit is reached.
+    const int32_t left = std::max(T - R, 0);
+    const bool scrolling = map->scrolling != 0;
+    const float y = scrolling ? -0.98f : -0.9f;
+    if (left >= 60000)
+        Write(0, y, scrolling ? 0.03f : 0.02f, kWhite, os::FormatC("%d:%02d", left / 60000, left / 1000 % 60),
+              TextureFont::kCentreX);
+    else
+        Write(0, y, textScale, kWhite, os::FormatC("%d", left / 1000), TextureFont::kCentreX);
+
+    if (suddenDeath && R >= T && R - T < 2000) {
+        const int32_t m = (R - T) % 500;
+        const float alpha = (R - T < 1500 ? 128 : 0) + 0.256f * float(500 - m);
+        globalState.font->DrawText(0, -0.2f, 0, 0.2f, 0.2f, WithAlpha(0xFFFF0000, alpha), "Sudden Death!",
+                                   TextureFont::kCentreX);
+    }
+}
+
+void Game::RenderHud() {
+    const uint32_t now = os::TickCount();
+    const float w = Width(), h = Height();
+    const GameSettings& settings = currentTuning.settings;
+    for (const Turret* turret : turrets)
+        if (turret->hitTimer > 0 && FullHp(*turret) > 0)
+            DrawBuildingBar(turret->position.x, turret->position.z, float(turret->hp) / float(FullHp(*turret)),
+                            turret->hitTimer);
+    if (settings.BaseHp > 0)
+        for (const Base* base : bases)
+            if (base->hitTimer > 0)
+                DrawBuildingBar(base->position.x, base->position.z, float(base->hp) / float(settings.BaseHp),
+                                base->hitTimer);
+    if (settings.FactoryHp > 0)
+        for (const Factory* factory : factories)
+            if (factory->hitTimer > 0)
+                DrawBuildingBar(factory->position.x, factory->position.z,
+                                float(factory->hp) / float(settings.FactoryHp), factory->hitTimer);
+    for (const FloatingText* text : floatingTexts) {
+        float px, py;
+        if (WorldToScreen(px, py, text->x, text->y)) text->Render(2 * px / w - 1, 2 * py / h - 1);
+    }
+
+    const bool paused = PauseMenuUp();
+    if (state == GameState::Playing && !paused) DrawRespawnCountdowns(now);
+
+    if (IsNetworkGame() && textEntryActive) {
+        if (now / 300 % 2 == 0) Write(-0.97f, 0.9f, 0.04f, kWhite, ">");
+        Write(-0.92f, 0.9f, 0.04f, kWhite,
+              std::string_view(session->chatInput, strnlen(session->chatInput, sizeof session->chatInput)));
+    }
+
+    const bool scrolling = map && map->scrolling;
+    if (map && !scrolling && !session) {
+        // Split screen: a bar for each of the first four colours.
+        DrawBar(0, 0, 0, 0.5f, 0.05f);
+        DrawBar(1, 0.5f, 0, 1, 0.05f);
+        DrawBar(2, 0, 0.95f, 0.5f, 1);
+        DrawBar(3, 0.5f, 0.95f, 1, 1);
+        DrawSeparators();
+        for (TankController* controller : controllers) {
+            if (!controller->tank) continue;
+            UpdateShipsMenuItem(controller->tank);
+            UpdateUpgradeMenuFlags(*controller);
+        }
+    } else if ((scrolling || IsNetworkGame()) && localTank) {
+        if (!scrolling && ValidColour(localTank->colour)) {
+            DrawBar(localTank->colour, 0, 0, 1, 0.05f);
+            DrawBar(localTank->colour, 0, 0.95f, 1, 1);
+            DrawSeparators();
+        }
+        float y = -0.9f;
+        for (const HudMessage& message : hudMessages) {
+            Write(-0.95f, y, 0.02f, kWhite, message.text);
+            y += 0.03f;
+        }
+    }
+
+    if (IsNetworkGame() && localTankId >= 0 && localTankId < kUnits)
+        Write(0.2f, -0.9f, 0.03f, kWhite, os::FormatC("Score: %0.0f", double(score[size_t(localTankId)])));
+    if (scoreboardShown) DrawScoreboard();
+    if (roundOver) DrawVictoryMessage();
+    if (state == GameState::Playing && !paused) DrawRoundClocks(now);
+}

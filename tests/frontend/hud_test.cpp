@@ -1,0 +1,185 @@
+// The HUD's texts, names, score picks and clocks, on the headless device. Each screen drawn is
+// compared with the texts it should hold, drawn directly with the font.
+#include "frontend/hud.h"
+
+#include <gtest/gtest.h>
+
+#include "frontend/tagged_text.h"
+#include "net/net_session.h"
+#include "shell/font/texture_font.h"
+#include "world/game/game_fixture.h"
+#include "world/map/game_map.h"
+#include "world/objects/base.h"
+
+namespace {
+
+struct Line {
+    float x, y, size;
+    gfx::Color colour;
+    std::string text;
+    uint32_t flags = 0;
+};
+
+class HudTest : public tvtest::GameFixture {
+protected:
+    HudTest() {
+        EXPECT_TRUE(globalState.font->CreateDeviceObjects(*device));
+        EXPECT_TRUE(globalState.font->RestoreDeviceObjects());
+    }
+
+    // The vertices of every draw since the last call.
+    std::vector<std::vector<uint8_t>> Drawn() {
+        std::vector<std::vector<uint8_t>> all;
+        for (const gfx::DrawRecord& d : device->Draws()) {
+            auto v = d.VerticesAs<gfx::VertexScreenColorTex>();
+            const auto* bytes = reinterpret_cast<const uint8_t*>(v.data());
+            all.emplace_back(bytes, bytes + v.size() * sizeof(gfx::VertexScreenColorTex));
+        }
+        device->Present();
+        return all;
+    }
+    // The draws of the lines written with their shadows.
+    std::vector<std::vector<uint8_t>> Expected(const std::vector<Line>& lines) {
+        Drawn();
+        for (const Line& l : lines)
+            DrawTextShadowed(*globalState.font, l.x, l.y, 0, l.size, l.size, l.colour, l.text, l.flags);
+        auto all = Drawn();
+        EXPECT_EQ(all.size(), 2 * lines.size());  // each text over its shadow
+        return all;
+    }
+    float Extent(const std::string& text) { return float(globalState.font->GetTextExtent(text).width); }
+
+    void StartNetworkGame() {
+        session = new NetSession;
+        session->isHost = true;
+        game.session = session;
+        for (auto [unit, colour, name] : {std::tuple{0, 2, "Ana"}, std::tuple{1, 5, "Bo"}}) {
+            PlayerRecord record;
+            record.unitId = unit;
+            record.colour = colour;
+            std::strncpy(record.name, name, sizeof record.name - 1);
+            session->players.emplace_back(record);
+        }
+    }
+    ~HudTest() override {
+        game.session = nullptr;
+        delete session;
+    }
+
+    NetSession* session = nullptr;
+};
+
+TEST_F(HudTest, PickHighestUnmarkedTakesEachValueOnceAndTiesInOrder) {
+    const float values[] = {3, 7, 7, -200000, 1};
+    uint8_t marks[5] = {};
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i) order.push_back(PickHighestUnmarked(values, 5, marks));
+    // Below the start value nothing is taken: index 0 again, then 0 once all are marked.
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 0, 4, 0, 0}));
+}
+
+TEST_F(HudTest, OwnersAreColourPlayersOfflineAndNetworkPlayersOnline) {
+    AddTank(3, 3, true);
+    EXPECT_EQ(game.UnitOwnerName(3), "Yellow player");
+    EXPECT_EQ(game.UnitOwnerName(4), "");
+    EXPECT_EQ(game.ColourOwnerName(7), "Cyan player");
+    EXPECT_EQ(game.ColourOwnerName(8), "");
+    StartNetworkGame();
+    EXPECT_EQ(game.UnitOwnerName(1), "Bo");
+    EXPECT_EQ(game.UnitOwnerName(3), "Captain Maltrov");
+    EXPECT_EQ(game.ColourOwnerName(2), "Ana");
+    EXPECT_EQ(game.ColourOwnerName(3), "Captain Maltrov");
+}
+
+TEST_F(HudTest, TagsColourTheirRunAndTheLineIsCentredWithoutThem) {
+    clock.Set(628 * 200);  // the pulse at its base size
+    DrawTaggedText("<r>Red<w> text");
+    const auto drawn = Drawn();
+    const float k = 0.03f * 0.0307692f;
+    const float x0 = -Extent("Red text") * 0.000461538f;
+    const float x1 = x0 + 0.01f + Extent("Red") * k + 0.01f;
+    const float y = -0.03f;  // one line
+    EXPECT_EQ(drawn, Expected({
+                         {x0 + 0.01f, y, 0.03f, 0xFFFF0000, "Red"},
+                         {x1, y, 0.03f, 0xFFFFFFFF, " text"},
+                         {0, y + 0.05f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX},
+                     }));
+
+    // Two lines; an unknown tag keeps the colour.
+    DrawTaggedText("<g>a\n<q>b");
+    const auto twoLines = Drawn();
+    EXPECT_EQ(twoLines, Expected({
+                           {-Extent("a") * 0.000461538f + 0.01f, -0.06f, 0.03f, 0xFF00FF00, "a"},
+                           {-Extent("b") * 0.000461538f + 0.01f, -0.01f, 0.03f, 0xFF00FF00, "b"},
+                           {0, 0.04f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX},
+                       }));
+}
+
+TEST_F(HudTest, TheRoundStartCountsDownThenTheClockShowsMinutesOrSeconds) {
+    GameMap map{nullptr, nullptr};
+    map.options.timeLimit = 120;
+    game.map = &map;
+    game.state = GameState::Playing;
+    game.startDelay = 10;
+    game.roundStartTick = clock.Ticks();
+    struct Case {
+        uint32_t after;  // ms since the round started
+        std::vector<Line> lines;
+    } cases[] = {
+        {1, {{0, 0, 0.05f, 0xFFFFFFFF, "Get Ready", 1}, {0, 0.15f, 0.05f, 0xFFFFFFFF, "10", 1},
+             {0, -0.9f, 0.02f, 0xFFFFFFFF, "1:59", 1}}},
+        {9000, {{0, 0, 0.05f, 0xFFFFFFFF, "Get Ready", 1}, {0, 0.15f, 0.05f, 0xFFFFFFFF, "2", 1},
+                {0, -0.9f, 0.02f, 0xFFFFFFFF, "1:51", 1}}},
+        {9850, {{0, 0, 0.1f, 0x7FFFFFFF, "Go!", 1}, {0, -0.9f, 0.02f, 0xFFFFFFFF, "1:50", 1}}},
+        {60000, {{0, -0.9f, 0.02f, 0xFFFFFFFF, "1:00", 1}}},
+        {60001, {{0, -0.9f, 0.05f, 0xFFFFFFFF, "59", 1}}},
+        {200000, {{0, -0.9f, 0.05f, 0xFFFFFFFF, "0", 1}}},  // past the limit the clock stays at 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        clock.Set(game.roundStartTick + c.after);
+        Drawn();
+        game.RenderHud();
+        const auto drawn = Drawn();
+        EXPECT_EQ(drawn, Expected(c.lines));
+    }
+    game.map = nullptr;
+}
+
+TEST_F(HudTest, TheVictoryLineNamesTheBaseOwnerOrTheHighestScore) {
+    GameMap map{nullptr, nullptr};
+    map.startPositionCount = 3;
+    game.map = &map;
+    for (int colour : {0, 1, 2}) AddTank(colour, colour, true);
+    game.score = {4, 9, 9};
+    game.bases.push_back(new Base({}, 0, 0, 0, 1, 1, &map, 100, 0, ~1));
+    Drawn();
+    game.DrawVictoryMessage();
+    const auto base = Drawn();
+    EXPECT_EQ(base, Expected({{0, -0.7f, 0.06f, 0xFF9999FF, "Blue player has won a base victory!", 1}}));
+
+    game.bases.push_back(new Base({}, 0, 0, 0, 2, 2, &map, 100, 0, ~2));
+    game.DrawVictoryMessage();
+    const auto points = Drawn();
+    EXPECT_EQ(points, Expected({{0, -0.7f, 0.06f, 0xFF9999FF, "Blue player has won a point victory!", 1}}));
+    game.map = nullptr;
+}
+
+TEST_F(HudTest, TheScoreboardListsEveryTankByScore) {
+    // Tank ids that are not the controllers' indices: each row keeps its tank's own score.
+    for (int colour : {5, 2}) AddTank(colour, colour, true);
+    game.score[5] = 1;
+    game.score[2] = 8;
+    Drawn();
+    game.DrawScoreboard();
+    // Without the texture table only the rows show: a name and a score per row.
+    const auto drawn = Drawn();
+    EXPECT_EQ(drawn, Expected({
+                         {-0.35f, -0.45f, 0.04f, 0xFFFF4444, "Red player"},
+                         {0.2f, -0.45f, 0.04f, 0xFFFFFFFF, "8"},
+                         {-0.35f, -0.36f, 0.04f, 0xFFE2C4E6, "Purple player"},
+                         {0.2f, -0.36f, 0.04f, 0xFFFFFFFF, "1"},
+                     }));
+}
+
+}  // namespace
