@@ -47,6 +47,9 @@ protected:
         device = driver->CreateDevice(0, gfx::DeviceType::Hal, *window, pp, &error);
         ASSERT_TRUE(device) << error;
         game = std::make_unique<Game>(nullptr, driver.get(), device.get(), int(kWidth), int(kHeight), "", nullptr);
+        // As the program starts: the font and the intro, then the device objects.
+        game->CreateIntroLogo();
+        game->RestoreDeviceObjects();
         game->LoadGameData();
         ASSERT_FALSE(game->quitRequested);
     }
@@ -90,6 +93,9 @@ protected:
     }
 
     tvtest::ScopedCwd cwd{TV_DATA_DIR};
+    // Frames compared with each other show the same clock.
+    os::ManualClock clock{os::TickCount()};
+    os::ScopedClock useClock{clock};
     std::unique_ptr<gfx::Driver> driver;
     std::unique_ptr<gfx::Window> window;
     std::unique_ptr<gfx::Device> device;
@@ -172,8 +178,6 @@ TEST_F(RenderGl, TheIntroBuildsTheLogoAndThenShowsItsPicture) {
     game->CreateIntroLogo();
     game->state = GameState::MainMenu;
     const uint32_t start = os::TickCount();
-    os::ManualClock clock{start};
-    os::ScopedClock use{clock};
     game->introLogo->Start();
 
     clock.Set(start + 7000);
