@@ -67,10 +67,6 @@ gfx::Color WithAlpha(gfx::Color colour, float alpha) {
     return (uint32_t(std::clamp(alpha, 0.0f, 255.0f)) << 24) | (colour & 0xFFFFFF);
 }
 
-std::string PlayerName(const NetPlayer& player) {
-    return std::string(player.info.name, strnlen(player.info.name, sizeof player.info.name));
-}
-
 bool ValidColour(int colour) { return colour >= 0 && colour < int(kColourNames.size()); }
 
 // The hit points at which a building's bar is full.
@@ -80,6 +76,16 @@ int FullHp(const Turret& turret) {
 }
 
 }  // namespace
+
+std::string PlayerName(const NetPlayer& player) {
+    return std::string(player.info.name, strnlen(player.info.name, sizeof player.info.name));
+}
+
+const NetPlayer* PlayerOfUnit(const NetSession& session, int unit) {
+    for (const NetPlayer& player : session.players)
+        if (player.info.unitId == unit) return &player;
+    return nullptr;
+}
 
 int PickHighestUnmarked(const float values[], int count, uint8_t marks[]) {
     float best = -100000;
@@ -96,9 +102,8 @@ int PickHighestUnmarked(const float values[], int count, uint8_t marks[]) {
 
 std::string Game::UnitOwnerName(int unitId) {
     if (IsNetworkGame()) {
-        for (const NetPlayer& player : session->players)
-            if (player.info.unitId == unitId) return PlayerName(player);
-        return kNobody;
+        const NetPlayer* player = PlayerOfUnit(*session, unitId);
+        return player ? PlayerName(*player) : kNobody;
     }
     for (const TankController* controller : controllers)
         if (controller->tank && controller->tank->id == unitId && ValidColour(controller->tank->colour))

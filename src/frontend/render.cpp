@@ -1,11 +1,11 @@
 // The frame's drawing: the main-menu and credits screens, or the world with its optional shadow
 // pass, then the minimap, the shots, the point sprites, the HUD and a campaign hint.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frontend/flame_sprites.h"
+#include "frontend/hud.h"
 #include "frontend/tagged_text.h"
 #include "net/net_session.h"
 #include "platform/math/matrix.h"
@@ -35,16 +35,6 @@ constexpr float kNoWrapPeriod = 1000000000.0f;
 constexpr float kLabelledHeight = -3;
 
 gfx::Effect* ActiveEffect() { return globalState.effectRendering ? globalState.effect.get() : nullptr; }
-
-std::string PlayerName(const NetPlayer& player) {
-    return std::string(player.info.name, strnlen(player.info.name, sizeof player.info.name));
-}
-
-const NetPlayer* PlayerOfUnit(const NetSession& session, int unit) {
-    for (const NetPlayer& player : session.players)
-        if (player.info.unitId == unit) return &player;
-    return nullptr;
-}
 
 }  // namespace
 
