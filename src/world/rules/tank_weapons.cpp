@@ -167,7 +167,7 @@ void Game::UpdateTanks(float dt) {
             continue;
         }
 
-        if (IsClient() && session->joined && &tank == localTank && tank.id >= 0 && tank.id < kMapColours) {
+        if (IsClient() && &tank == localTank && tank.id >= 0 && tank.id < kMapColours) {
             map->inputBinding[size_t(tank.id)] = session->inputSlot;
             slot = session->inputSlot;
         }
