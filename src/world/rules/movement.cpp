@@ -27,11 +27,14 @@ void Game::MoveTank(Tank& tank, float dt) {
     tank.CollideWithMap();
     tank.velocity -= dt * magnetFields.At(*map, tank.team, tank.position.x, tank.position.z);
 
+    // A client's picture of the other tanks is only dead-reckoned: there only its own tank takes
+    // crates, and the host tells it of the others' pick-ups.
+    const bool takesCrates = !IsClient() || &tank == localTank;
     for (int c : SpatialGrid::CellsAround(*map, tank.gridCell)) {
         SpatialGrid::Cell& cell = spatialGrid[c];
         for (auto it = cell.begin(); it != cell.end();) {
             GameObject* o = *it;
-            if (o->kind == ObjectKind::Crate && o->HitTestWrapped(tank.position.x, tank.position.y, tank.position.z)) {
+            if (o->kind == ObjectKind::Crate && takesCrates && o->HitTestWrapped(tank.position.x, tank.position.y, tank.position.z)) {
                 auto* crate = static_cast<Crate*>(o);
                 if (tank.controller)
                     tank.controller->SetWeapon(crate->weapon);

@@ -131,6 +131,8 @@ void Game::SendSnapshot(NetPlayer* player) {
     }
     for (const Mineral* m : minerals) out.push_back(MineralAddedEvent(*m, false));
     for (const Ship* s : ships) out.push_back(ShipAddedEvent(*s, -1));
+    // The crates too, or a player who joins during a round would never see those already out.
+    for (const Crate* c : crates) out.push_back(CrateAddedEvent(*c));
 }
 
 void Game::AddMagnetField(Turret* tower) {

@@ -196,7 +196,8 @@ void Game::UpdateTanks(float dt) {
         c->buildTimer = kBuildCountdown;
         const math::Vec3 spot = tank.position + (tank.radius + 1) * Forward(tank.heading);
         if (!IsFreeCircle(spot.x, spot.y, spot.z, tank.radius * 1.5f)) {
-            if (human && soundOn) PlaySound(kSoundBuildError);
+            // Only the player who pressed hears it: the host does not for a peer's tank.
+            if (human && soundOn && (!session || &tank == localTank)) PlaySound(kSoundBuildError);
             continue;
         }
         Turret* built = nullptr;

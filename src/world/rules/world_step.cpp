@@ -117,6 +117,8 @@ void UpdateNuggets(Game& game, float dt) {
             if (game.IsFree(m->position.x, m->position.y, m->position.z, nullptr, nullptr)) {
                 game.spatialGrid.Insert(*m);
             } else {
+                // The volcano that threw it no longer counts it as out.
+                if (m->source) --m->source->goldCount;
                 NuggetRemovedEvent(game, *m);
                 game.ForgetObject(m);
                 it = game.minerals.erase(it);
@@ -172,10 +174,12 @@ void FireBaseMissile(Game& game, Base& base) {
     const float a = base.turretAngle;
     const math::Vec3 launch(base.position.x + 3 * std::sin(a), base.position.y + 10, base.position.z + 3 * std::cos(a));
     const math::Vec3 d = base.target->position - launch;
-    const float vy = std::fabs(d.z) >= std::fabs(d.x) ? d.y * std::cos(a) / d.z : d.y * std::sin(a) / d.x;
+    // A target straight below or above the launch point gives no slope: the missile leaves level.
+    float vy = 0;
+    if (d.x != 0 || d.z != 0)
+        vy = std::fabs(d.z) >= std::fabs(d.x) ? d.y * std::cos(a) / d.z : d.y * std::sin(a) / d.x;
     const WeaponDef& w = currentTuning.weapons[Projectile::kBaseMissile];
     const math::Vec3 v = math::Normalize(math::Vec3(std::sin(a), vy, std::cos(a))) * w.speed;
-    // A target straight below the launch point gives no direction; the spawner refuses it.
     game.SpawnGuidedProjectile(launch, v, Projectile::kBaseMissile, a, base.colour, &base, base.target, base.owner, 0);
     base.reload = float(w.reload);
 }

@@ -66,6 +66,22 @@ TEST_F(MovementTest, ATankTakesARisenCrateAndItsWeapon) {
         for (GameObject* o : game.spatialGrid[c]) EXPECT_NE(o->kind, ObjectKind::Crate);
 }
 
+TEST_F(MovementTest, OnAClientOnlyTheLocalTankTakesCrates) {
+    UseMap(200, false);
+    game.session = new NetSession;
+    game.session->joined = true;
+    Tank* remote = AddTank(1, 1, 10, 10, false);
+    Tank* local = AddTank(0, 0, -10, -10, true);
+    game.localTank = local;
+    game.SpawnCrate(currentTuning.weapons[4], 10, -2, 10);
+    game.SpawnCrate(currentTuning.weapons[4], -10, -2, -10);
+    game.MoveTank(*remote, 1);
+    game.MoveTank(*local, 1);
+    ASSERT_EQ(game.crates.size(), 1u);
+    EXPECT_EQ(game.crates.front()->position.x, 10);
+    EXPECT_EQ(local->weapon.kind, 4);
+}
+
 TEST_F(MovementTest, AShipCollectsNuggetsAtRestForItsOwner) {
     UseMap(200, false);
     Tank* t = AddTank(0, 0, -50, -50, true);

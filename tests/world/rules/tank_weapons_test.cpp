@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "net/net_player.h"
 #include "net/net_session.h"
 #include "rules_fixture.h"
 #include "world/ai/tank_controller.h"
@@ -186,6 +187,22 @@ TEST_F(TankWeaponsTest, AHomingMissileGoesForTheBestEnemyInFront) {
     game.UpdateTanks(1);
     ASSERT_EQ(game.projectiles.size(), 1u);
     EXPECT_EQ(game.projectiles.front()->target, ahead);
+}
+
+TEST_F(TankWeaponsTest, ASnapshotQueuesTheWholeWorldInOrder) {
+    AddShip(1, 30, 30);
+    AddNugget(20, 20);
+    AddFactory(1, -40, 40);
+    AddBase(1, 40, -40);
+    AddTurret(1, -30, -30);
+    game.SpawnCrate(currentTuning.weapons[6], 10, 0, 10);
+    NetPlayer player;
+    game.SendSnapshot(&player);
+    std::vector<int> codes;
+    for (const NetEvent* e : player.outbox) codes.push_back(e->words[0]);
+    EXPECT_EQ(codes, (std::vector<int>{10, 4, 11, 12, 8, 6, 15}));
+    EXPECT_EQ(player.outbox[0]->words[1], tank->id);
+    EXPECT_EQ(player.outbox[5]->words[7], -1) << "a ship of no factory";
 }
 
 TEST_F(TankWeaponsTest, AClientForwardsItsOwnTanksShots) {

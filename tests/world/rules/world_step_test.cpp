@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 
 #include "net/net_session.h"
 #include "rules_fixture.h"
@@ -177,14 +178,39 @@ TEST_F(WorldStepTest, AVolcanoThrowsGoldOnlyWithinTheTimeLimit) {
 
 TEST_F(WorldStepTest, ANuggetLandingInAWallIsLost) {
     NetSession& session = Host();
+    Volcano* v = new Volcano(map.get(), nullptr, 0, 0, 0, 0);
+    v->eruptionTimer = 1e9f;
+    game.volcanoes.push_back(v);
     auto* m = new Mineral(Mineral::AtRest{}, map.get(), nullptr, 65, 3, 0);
+    m->source = v;
+    v->goldCount = 1;
     game.minerals.push_back(m);
     const int id = m->id;
     Steps(500);
     EXPECT_TRUE(game.minerals.empty());
+    EXPECT_EQ(v->goldCount, 0);
     const auto lost = std::find_if(session.eventsToAll.begin(), session.eventsToAll.end(),
                                    [&](const NetEvent* e) { return e->words[0] == 9 && e->words[2] == id; });
     EXPECT_NE(lost, session.eventsToAll.end());
+}
+
+TEST_F(WorldStepTest, TurretsAndBasesFireAtAnEnemyInRange) {
+    AddTurret(1, 0, 30);
+    AddBase(1, 0, -30);
+    Tank* tank = AddTank(0, 0, 20, 0, false);
+    std::set<int> kinds;
+    for (int i = 0; i < 1500 && kinds.size() < 2; ++i) {
+        tank->SetPosition(20, Tank::kRideHeight, 0);
+        tank->hp = Tank::kFullHp;
+        game.Step(1);
+        for (const Projectile* p : game.projectiles) {
+            kinds.insert(p->weaponKind);
+            if (p->weaponKind == Projectile::kBaseMissile) {
+                EXPECT_EQ(p->target, tank);
+            }
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<int>{Projectile::kTurretGun, Projectile::kBaseMissile}));
 }
 
 TEST_F(WorldStepTest, AColourHasAtMostAHundredShips) {
