@@ -21,13 +21,6 @@ TankController& AiWorld::Drive(Tank* tank, int personality, float gold) {
     return c;
 }
 
-void AiWorld::SpreadDanger() {
-    for (auto& c : controllers) {
-        for (Turret* t : turrets) c->AddDanger(t);
-        for (Base* b : bases) c->AddDanger(b);
-    }
-}
-
 void AiWorld::Step(float dt) {
     const GameSettings& s = currentTuning.settings;
     for (auto& c : controllers)

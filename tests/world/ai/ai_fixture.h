@@ -31,8 +31,6 @@ struct AiWorld : objtest::World {
     // An AI controller of the given personality and gold for the tank, whose unit id becomes its
     // colour as offline.
     TankController& Drive(Tank* tank, int personality, float gold = 0);
-    // Tells every controller about the stationary defences placed so far.
-    void SpreadDanger();
     // One world step: the AI, the volcanoes and their nuggets, the tanks' moves, gold pick-ups,
     // base entry, building and firing.
     void Step(float dt);

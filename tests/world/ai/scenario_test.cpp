@@ -144,4 +144,21 @@ TEST_F(ScenarioTest, ABaseBesiegedByEnemyTurretsIsDefended) {
     EXPECT_FALSE(ai.path.empty());
 }
 
+TEST_F(ScenarioTest, ANearbyAttackerBuildsATurretAndItsEnemyLearnsItsDanger) {
+    Base* target = static_cast<Base*>(world.Place({ObjectKind::Base, -30, -30, 1}));
+    Tank* tank = TankAt(-30, 10, 0);
+    TankController& ai = world.Drive(tank, kPlayerHard, 60);
+    ai.turretsResearched = true;
+    TankController& enemy = world.Drive(TankAt(30, 40, 1), kPlayerHard);
+    for (int step = 0; step < 3000 && world.turretsBuilt == 0; ++step) world.Step(2.4f);
+    ASSERT_GT(world.turretsBuilt, 0);
+    const Turret* built = world.turrets.back();
+    EXPECT_EQ(built->team, 0);
+    EXPECT_LT(map->DistanceSq(built->position.x, built->position.z, target->position.x, target->position.z), 45 * 45);
+    int row, column;
+    ASSERT_TRUE(enemy.CellOf(built->position.x, built->position.z, row, column));
+    EXPECT_GT(enemy.EnemyDangerAt(row, column), 0.5f);
+    EXPECT_EQ(enemy.FriendlyDangerAt(row, column), 0);
+}
+
 }  // namespace
