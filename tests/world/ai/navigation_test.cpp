@@ -61,6 +61,8 @@ TEST_F(NavigationTest, APathThatCannotBeWalkedIsNoPathAndOneToTheSameNodeChanges
     NavNode* apart = AddNode(*map, 108, 64);
     NavNode* e = AddNode(*map, 64, 20);
     Link(a, b);
+    a->links.push_back(nullptr);  // an empty link slot, as a map file may hold
+    b->links.insert(b->links.begin(), nullptr);
     ai.FindPath(At(*map, a), At(*map, b), TankController::kSafePath);
     ASSERT_EQ(Nodes(ai), (std::vector<const NavNode*>{a, b}));
 
