@@ -65,22 +65,6 @@ void Game::AddScore(int index, float amount, float, float) {
 // Client step.
 void Game::ClientStep(float) {}
 
-// Tank controller and the AI.
-// (least) The tank's weapon and its ammunition.
-void TankController::SetWeapon(const WeaponDef& weapon) {
-    if (tank) tank->SetWeapon(weapon);
-    ammo = weapon.ammunition;
-}
-void TankController::AddDanger(const GameObject*) {}
-void TankController::RemoveDanger(const GameObject*) {}
-// (least) A human's build countdown; the AI decides nothing.
-void TankController::UpdateAi(float dt, const std::list<Projectile*>&, const std::list<Turret*>&,
-                              const std::vector<Tank*>&, const std::vector<Volcano*>&, const std::list<Mineral*>&,
-                              const std::list<Base*>&, const std::vector<Factory*>&, const std::list<Ship*>&,
-                              const std::list<Crate*>&) {
-    if (!isAi && tank && tank->respawnTick == 0 && buildTimer > 0) buildTimer -= dt;
-}
-
 // Frame render root.
 void Game::Render() {}
 

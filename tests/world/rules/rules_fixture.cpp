@@ -73,9 +73,7 @@ Tank* RulesTest::AddTank(int colour, int team, float x, float z, bool human, flo
     auto* tank = new Tank(map.get(), x, 0, z, colour, team, heading);
     tank->id = int(game.tanks.size());
     tank->SetWeapon(currentTuning.weapons[0]);
-    auto* controller = new TankController;
-    controller->isAi = !human;
-    controller->tank = tank;
+    auto* controller = new TankController(tank, !human, map.get());
     tank->controller = controller;
     game.tanks.push_back(tank);
     game.controllers.push_back(controller);

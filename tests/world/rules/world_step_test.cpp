@@ -30,7 +30,7 @@ protected:
 
 TEST_F(WorldStepTest, AShotFiredTravelsHitsATankAndDoesDamage) {
     Tank* shooter = AddTank(0, 0, 0, 0, true);
-    Tank* target = AddTank(1, 1, 0, -20, false);
+    Tank* target = AddTank(1, 1, 0, -20, true);
     Input(*shooter).fire = 1;
     game.UpdateTanks(1);
     ASSERT_EQ(game.projectiles.size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(WorldStepTest, ANuggetLandingInAWallIsLost) {
 TEST_F(WorldStepTest, TurretsAndBasesFireAtAnEnemyInRange) {
     AddTurret(1, 0, 30);
     AddBase(1, 0, -30);
-    Tank* tank = AddTank(0, 0, 20, 0, false);
+    Tank* tank = AddTank(0, 0, 20, 0, true);
     std::set<int> kinds;
     for (int i = 0; i < 1500 && kinds.size() < 2; ++i) {
         tank->SetPosition(20, Tank::kRideHeight, 0);
