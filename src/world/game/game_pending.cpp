@@ -1,7 +1,7 @@
 // Operations of other subsystems that the game object calls and that are not written yet. Each
 // does nothing (or returns the neutral value) until its own file takes it over; the comment above
 // each group names the subsystem it belongs to. The few marked "(least)" do the least their
-// callers need to stay sound: the world step deletes objects, pays out gold and arms tanks.
+// callers need to stay sound: the world step deletes objects and pays out gold and score.
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
 #include "world/ai/tank_controller.h"
