@@ -56,7 +56,7 @@ TEST_F(BaseEntryTest, AnEnemyBaseNeitherOpensNorShelters) {
 
 TEST_F(BaseEntryTest, ADestroyedTankComesBackAtTheBaseOfItsColourElseTheNearestOfItsTeam) {
     map->respawnDelay = 4;
-    Base* far = AddBase(0, 60, 60);
+    AddBase(0, 60, 60);
     Base* near = AddBase(0, -30, 0);
     Tank* t = AddTank(2, 0, -10, 0, true);
     t->hp = -3;
@@ -72,7 +72,6 @@ TEST_F(BaseEntryTest, ADestroyedTankComesBackAtTheBaseOfItsColourElseTheNearestO
     own->colour = 2;
     game.RespawnTank(*t);
     EXPECT_EQ(t->base, own);
-    (void)far;
 }
 
 TEST_F(BaseEntryTest, WithoutABaseATankWaitsForeverOfflineAndComesBackAnywhereInANetworkGame) {

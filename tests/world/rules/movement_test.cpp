@@ -98,5 +98,20 @@ TEST_F(MovementTest, AShipCollectsNuggetsAtRestForItsOwner) {
     EXPECT_EQ(t->controller->gold, 1);
 }
 
+TEST_F(MovementTest, ANewShipLeavesItsFactoryBeforeTheFactoryPushesIt) {
+    UseMap(200, false);
+    AddFactory(0, 0, 0);
+    for (double age : {300.0, 401.0}) {
+        Ship* ship = AddShip(0, 0, 0);
+        ship->age = age;
+        const math::Vec3 at = ship->position;
+        game.MoveShip(*ship, 1);
+        EXPECT_EQ(ship->position == at, age < 400) << age;
+        game.spatialGrid.Remove(*ship);
+        game.ships.remove(ship);
+        delete ship;
+    }
+}
+
 }  // namespace
 }  // namespace rulestest

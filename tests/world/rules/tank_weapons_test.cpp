@@ -4,6 +4,7 @@
 #include "net/net_session.h"
 #include "rules_fixture.h"
 #include "world/ai/tank_controller.h"
+#include "world/rules/tank_weapons.h"
 
 namespace rulestest {
 namespace {
@@ -96,6 +97,34 @@ TEST_F(TankWeaponsTest, ATankInItsBaseMenuNeitherSteersNorFires) {
     game.UpdateTanks(1);
     EXPECT_TRUE(game.projectiles.empty());
     EXPECT_EQ(tank->control, math::Vec3());
+}
+
+TEST_F(TankWeaponsTest, ATankKilledInItsBaseGetsItsMenuThreeSecondsAfterDeath) {
+    map->respawnDelay = 10;
+    tank->menuOpen = true;
+    tank->base = AddBase(0, 0, 0);
+    InputSlot& in = Input(*tank);
+    in.moveX = 1;
+    struct Case {
+        uint32_t sinceDeath;
+        bool served;
+    } cases[] = {{3000, false}, {3001, true}};
+    for (const Case& c : cases) {
+        tank->control = {};
+        tank->respawnTick = clock.Ticks() + 10000 - c.sinceDeath;
+        game.UpdateTanks(1);
+        EXPECT_EQ(tank->control.x, c.served ? 0 : 1) << c.sinceDeath;
+    }
+}
+
+TEST_F(TankWeaponsTest, AimAngleErrorIsTheTurnToFaceTheTarget) {
+    struct Case {
+        float x, z, error;
+    } cases[] = {{0, -10, 0}, {0, 10, kPi}, {10, 0, kPi / 2}, {-10, 0, kPi / 2}, {-10, -10, kPi / 4}};
+    for (const Case& c : cases) {
+        Tank* target = AddTank(1, 1, c.x, c.z, true);
+        EXPECT_NEAR(AimAngleError(tank, target, map.get()), c.error, 1e-4) << c.x << ", " << c.z;
+    }
 }
 
 TEST_F(TankWeaponsTest, BasicControlTurnsTheMoveByTheHeading) {
