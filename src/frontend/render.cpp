@@ -23,6 +23,7 @@
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
 #include "world/objects/volcano.h"
+#include "world/rules/projectile.h"
 
 namespace {
 
@@ -198,4 +199,19 @@ void Game::RenderFlameSprites(Camera* camera, float mapSize) {
     globalState.device->SetRenderStateFloat(gfx::RenderState::PointSize, 8);
     const std::vector<Flame> flames = VisibleFlames();
     DrawFlameSprites(*globalState.device, globalState.textures[kFlameTexture], flames, *camera, mapSize);
+}
+
+void Game::RenderShots(float minX, float minZ, float maxX, float maxZ, float wrapPeriod) {
+    for (Projectile* shot : projectiles)
+        if (shot->weaponKind != Projectile::kFlamethrower) shot->DrawWrapped(minX, minZ, maxX, maxZ, wrapPeriod);
+}
+
+std::vector<Flame> Game::VisibleFlames() {
+    std::vector<Flame> flames;
+    for (const Projectile* shot : projectiles) {
+        float px, py;
+        if (shot->weaponKind == Projectile::kFlamethrower && WorldToScreen(px, py, shot->position.x, shot->position.z))
+            flames.push_back({shot->position, shot->age});
+    }
+    return flames;
 }

@@ -17,7 +17,13 @@
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
+#include "world/objects/factory.h"
 #include "world/objects/tank.h"
+#include "world/rules/projectile.h"
+#include "frontend/flame_sprites.h"
+#include "net/net_session.h"
+#include "shell/font/texture_font.h"
+#include <cstring>
 
 namespace {
 
@@ -197,6 +203,78 @@ TEST_F(RenderTest, ObjectsDrawAfterTheWallsAndOnlyTanksInPlayShow) {
         EXPECT_EQ(draws[i].state.world.m[3][0], 5.0f);
     }
     ExpectFrameLeavesTheStatesAsFound(false);
+}
+
+TEST_F(RenderTest, FlamesArePointsColouredByAgeAndOtherShotsAreModels) {
+    Load(false, false);
+    Model model(*device, std::string(TV_FIXTURES) + "/world/colour_parts.x", globalState.textures);
+    auto shot = [&](int kind, float x, float age) {
+        auto* p = new Projectile(game.map, kind, 0, 0, x, 1, 2, 0, 0, 0, 1, 1, 1, nullptr, nullptr, false, 0);
+        p->age = age;
+        p->models.assign(1, &model);
+        game.projectiles.push_back(p);
+    };
+    shot(Projectile::kFlamethrower, 5, 31);
+    shot(Projectile::kFlamethrower, 500, 40);  // off screen
+    shot(Projectile::kCannon, 6, 0);
+    game.Render();
+    std::vector<const gfx::DrawRecord*> points, models;
+    for (const gfx::DrawRecord& d : device->Draws()) {
+        if (d.call.type == gfx::PrimitiveType::PointList) points.push_back(&d);
+        else if (d.state.world.m[3][0] == 6.0f) models.push_back(&d);
+    }
+    // The shell: once in the shadow-less frame, with lighting off; its model has four subsets.
+    ASSERT_EQ(models.size(), 4u);
+    EXPECT_FALSE(models[0]->state.render[size_t(RenderState::Lighting)]);
+    ASSERT_EQ(points.size(), 1u);
+    ASSERT_EQ(points[0]->call.primitiveCount, 1u);
+    EXPECT_EQ(points[0]->state.textures[0], TextureOf(9));
+    EXPECT_EQ(gfx::BitsFloat(points[0]->state.render[size_t(RenderState::PointSize)]), 8.0f);
+    const auto flame = points[0]->VerticesAs<gfx::VertexPosColor>();
+    ASSERT_EQ(flame.size(), 1u);
+    EXPECT_EQ(flame[0].x, 5.0f);
+    EXPECT_EQ(flame[0].color, FlameColour(31));
+    ExpectFrameLeavesTheStatesAsFound(false);
+}
+
+TEST_F(RenderTest, InANetworkGameTanksAndSharedColoursFactoriesCarryTheirPlayersNames) {
+    Load(false, false);
+    NetSession session;
+    session.isHost = true;
+    game.session = &session;
+    for (auto [unit, name] : {std::pair{0, "Ana"}, std::pair{1, "Bo"}}) {
+        PlayerRecord record;
+        record.unitId = unit;
+        std::strncpy(record.name, name, sizeof record.name - 1);
+        session.players.emplace_back(record);
+    }
+    globalState.font->CreateDeviceObjects(*device);
+    globalState.font->RestoreDeviceObjects();
+    // Two tanks of one colour, the second waiting to respawn; a factory of each of their units.
+    for (int id : {0, 1}) AddTank(id, 2, true)->SetPosition(5, 0, 2);
+    game.tanks[1]->respawnTick = clock.Ticks() + 1000;
+    std::vector<int> heights = {0, -4};
+    for (int owner : {0, 1}) {
+        auto* f = new Factory(nullptr, nullptr, 5, float(heights[size_t(owner)]), 2, 0, 2, 2, game.map, 10, 10, owner);
+        game.factories.push_back(f);
+    }
+    // The texts drawn: the shadow and the text of each, in the scene pass only.
+    auto texts = [&] {
+        size_t n = 0;
+        for (const gfx::DrawRecord& d : device->Draws())
+            n += d.state.vertexFormat == gfx::kFormatScreenColorTex && d.state.textures[0] == globalState.font->GlyphTexture();
+        return n;
+    };
+    game.Render();
+    const size_t labels = texts();
+    device->Present();
+    game.session = nullptr;
+    game.Render();
+    const size_t offline = texts();
+    // "Ana" over her tank and "Ana's factory" over the risen factory; nothing for Bo, who waits,
+    // nor for his factory, still below ground.
+    EXPECT_EQ(labels - offline, 4u);
+    session.players.clear();
 }
 
 TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {

@@ -122,7 +122,7 @@ bool Game::LoadSounds() {
 bool Game::LoadMap(std::string path) {
     std::string why = "not a map of the Maps or Campaigns folder";
     std::unique_ptr<GameMap> loaded;
-    if (IsMapPath(path)) loaded = GameMap::GameMapFromFile(&GameMapGraphics(), path, nullptr, &why);
+    if (IsMapPath(path)) loaded = GameMap::GameMapFromFile(&GameMapGraphics(), path, this, &why);
     // The map in play stays when the new one cannot be read.
     if (!loaded) {
         os::MessageBox("Tarvok", CannotLoadMapMessage(path, why), os::MessageIcon::Error);
