@@ -1,6 +1,6 @@
 // The 2D layer over the world: building health bars, floating money, respawn countdowns, the chat
-// line, the colour bars and messages, the score, the scoreboard and victory line, and the round's
-// clocks.
+// line, the colour bars, player panels and messages, the score, the scoreboard and victory line,
+// and the round's clocks.
 #include "frontend/hud.h"
 
 #include <algorithm>
@@ -28,7 +28,12 @@
 
 namespace {
 
+constexpr int kHealthBarBack = 10;
+constexpr int kHealthBarFill = 11;
 constexpr int kBuildingBarTexture = 12;
+constexpr int kGoldIcon = 19;
+constexpr int kTurretIcon = 21;
+constexpr int kMagnetIcon = 53;
 constexpr int kLineTexture = 17;
 constexpr int kScoreboardTexture = 84;
 constexpr gfx::Color kWhite = 0xFFFFFFFF;
@@ -169,6 +174,39 @@ void Game::DrawScoreboard() {
     }
 }
 
+void Game::DrawPlayerPanel(TankController* controller, float x, float y) {
+    const Tank* tank = controller ? controller->tank : nullptr;
+    if (!tank) return;
+    TextureFont& font = *globalState.font;
+    const GameSettings& settings = currentTuning.settings;
+    const float textY = 2 * (y - 0.01f) - 1;
+    font.DrawText(2 * (x - 0.0375f) - 1, textY, 0, 0.017f, 0.017f, kWhite, os::FormatC("%0.0f", double(controller->gold)));
+
+    const float health =
+        controller->lifeValue > 0 ? std::min(2 * tank->hp / float(controller->lifeValue), 1.0f) : 0.0f;
+    DrawFractions(kHealthBarBack, x + 0.03f, y - 0.01f, x + 0.1394f, y + 0.02f, 1, 1, 1);
+    DrawFractions(kHealthBarFill, x + 0.03f, y - 0.01f, x + 0.03f + 0.1094f * health, y + 0.02f, health, 1, 1);
+    if (health < 1 && tank->menuOpen) Write(2 * (x + 0.0375f) - 1, 2 * (y - 0.002f) - 1, 0.02f, kWhite, "Rebuilding ship");
+
+    DrawFractions(kGoldIcon, x - 0.04f, y - 0.01f, x - 0.01f, y + 0.03f, 1, 1, 1);
+    if (tank->weapon.icon >= 0 && tank->weapon.icon < GlobalState::kTextureCount)
+        DrawFractions(tank->weapon.icon, x - 0.005f, y - 0.01f, x + 0.025f, y + 0.03f, 1, 1, 1);
+    if (ValidColour(tank->colour) && tank->weapon.kind != teamDefaultWeapon[size_t(tank->colour)])
+        Write(2 * x - 1, textY, 0.017f, kWhite, os::FormatC("%d", controller->ammo));
+
+    if (!tank->menuOpen) {
+        // What the tank's mode builds, and its price ending at a fixed place.
+        std::string cost;
+        const int mode = tank->GetMode();
+        if (mode == 1 || mode == 2) {
+            DrawFractions(mode == 1 ? kTurretIcon : kMagnetIcon, x + 0.4f, y - 0.01f, x + 0.43f, y + 0.03f, 1, 1, 1);
+            cost = os::FormatC("Cost %d", mode == 1 ? settings.TurretCost : settings.MagnetTowerCost);
+        }
+        const float extent = float(font.GetTextExtent(cost).width);
+        Write(2 * x - 1 + 0.8f - extent * 0.000485714f, textY, 0.017f, kWhite, cost);
+    }
+}
+
 void Game::DrawBuildingBar(float x, float z, float health, float hitTimer) {
     float px, py;
     if (!WorldToScreen(px, py, x, z)) return;
@@ -282,10 +320,14 @@ void Game::RenderHud() {
         DrawBar(2, 0, 0.95f, 0.5f, 1);
         DrawBar(3, 0.5f, 0.95f, 1, 1);
         DrawSeparators();
+        // The panels of the first four colours, one in each corner.
+        constexpr float kPanelAt[4][2] = {{0.05f, 0.015f}, {0.55f, 0.015f}, {0.05f, 0.965f}, {0.55f, 0.965f}};
         for (TankController* controller : controllers) {
             if (!controller->tank) continue;
             UpdateShipsMenuItem(controller->tank);
             UpdateUpgradeMenuFlags(*controller);
+            const int colour = controller->tank->colour;
+            if (colour >= 0 && colour < 4) DrawPlayerPanel(controller, kPanelAt[colour][0], kPanelAt[colour][1]);
         }
     } else if ((scrolling || IsNetworkGame()) && localTank) {
         if (!scrolling && ValidColour(localTank->colour)) {
@@ -293,6 +335,7 @@ void Game::RenderHud() {
             DrawBar(localTank->colour, 0, 0.95f, 1, 1);
             DrawSeparators();
         }
+        DrawPlayerPanel(localTank->controller, 0.05f, 0.015f);
         float y = -0.9f;
         for (const HudMessage& message : hudMessages) {
             Write(-0.95f, y, 0.02f, kWhite, message.text);

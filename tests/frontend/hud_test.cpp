@@ -10,6 +10,7 @@
 #include "world/game/game_fixture.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
+#include "world/tuning/tuning.h"
 
 namespace {
 
@@ -113,6 +114,50 @@ TEST_F(HudTest, TagsColourTheirRunAndTheLineIsCentredWithoutThem) {
                            {-Extent("b") * 0.000461538f + 0.01f, -0.01f, 0.03f, 0xFF00FF00, "b"},
                            {0, 0.04f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX},
                        }));
+}
+
+TEST_F(HudTest, ThePanelShowsGoldAmmunitionAndThePriceOrTheRebuilding) {
+    Tank* tank = AddTank(1, 1, true);
+    TankController& controller = *tank->controller;
+    controller.gold = 123.4f;
+    controller.ammo = 7;
+    controller.lifeValue = 100;
+    tank->hp = 25;  // half health
+    tank->weapon.kind = 4;  // not the colour's default weapon
+    tank->mode = 1;
+    const GameSettings saved = currentTuning.settings;
+    currentTuning.settings.TurretCost = 25;
+    TextureFont& font = *globalState.font;
+    struct Case {
+        bool inBase;
+        std::vector<Line> lines;  // after the gold
+    } cases[] = {
+        {false, {{-0.9f, -0.99f, 0.017f, 0xFFFFFFFF, "7"},
+                 {-0.9f + 0.8f - float(font.GetTextExtent("Cost 25").width) * 0.000485714f, -0.99f, 0.017f,
+                  0xFFFFFFFF, "Cost 25"}}},
+        {true, {{-0.825f, -0.974f, 0.02f, 0xFFFFFFFF, "Rebuilding ship"}, {-0.9f, -0.99f, 0.017f, 0xFFFFFFFF, "7"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inBase);
+        tank->menuOpen = c.inBase;
+        Drawn();
+        game.DrawPlayerPanel(&controller, 0.05f, 0.015f);
+        const auto drawn = Drawn();
+        font.DrawText(2 * (0.05f - 0.0375f) - 1, -0.99f, 0, 0.017f, 0.017f, 0xFFFFFFFF, "123");
+        auto expected = Drawn();
+        ASSERT_EQ(expected.size(), 1u);
+        const auto rest = Expected(c.lines);
+        expected.insert(expected.end(), rest.begin(), rest.end());
+        EXPECT_EQ(drawn, expected);
+    }
+    // At full health with the colour's own weapon: the gold and the price only.
+    tank->hp = 50;
+    tank->weapon.kind = game.teamDefaultWeapon[1];
+    tank->menuOpen = true;
+    Drawn();
+    game.DrawPlayerPanel(&controller, 0.05f, 0.015f);
+    EXPECT_EQ(Drawn().size(), 1u);
+    currentTuning.settings = saved;
 }
 
 TEST_F(HudTest, TheRoundStartCountsDownThenTheClockShowsMinutesOrSeconds) {

@@ -135,6 +135,8 @@ public:
     std::string ColourOwnerName(int colour);
     void DrawVictoryMessage();
     void DrawScoreboard();
+    // The player's gold, health, weapon and build price, anchored at (x, y) in screen fractions.
+    void DrawPlayerPanel(TankController* controller, float x, float y);
     void LoadRegistrySettings();
     void SaveRegistrySettings();
     // Loads a sound file into a slot; a failure ends the program. Returns the code.
