@@ -251,11 +251,12 @@ TEST_F(RenderTest, InANetworkGameTanksAndSharedColoursFactoriesCarryTheirPlayers
     globalState.font->CreateDeviceObjects(*device);
     globalState.font->RestoreDeviceObjects();
     // Two tanks of one colour, the second waiting to respawn; a factory of each of their units.
-    for (int id : {0, 1}) AddTank(id, 2, true)->SetPosition(5, 0, 2);
+    // Of a colour without a split-screen panel, so that the HUD writes the same offline.
+    for (int id : {0, 1}) AddTank(id, 5, true)->SetPosition(5, 0, 2);
     game.tanks[1]->respawnTick = clock.Ticks() + 1000;
     std::vector<int> heights = {0, -4};
     for (int owner : {0, 1}) {
-        auto* f = new Factory(nullptr, nullptr, 5, float(heights[size_t(owner)]), 2, 0, 2, 2, game.map, 10, 10, owner);
+        auto* f = new Factory(nullptr, nullptr, 5, float(heights[size_t(owner)]), 2, 0, 5, 5, game.map, 10, 10, owner);
         game.factories.push_back(f);
     }
     // The texts drawn: the shadow and the text of each, in the scene pass only.
@@ -283,11 +284,11 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
         std::vector<int> sprites;
     } cases[] = {
         // The picture scrolls in four parts; then the tank's blip and the other base's, not the
-        // player's own base under fire.
-        {true, true, true, {84, 96, 96, 96, 96, 25, 3, 25, 5, 97}},
-        {true, false, true, {84, 96, 25, 3, 25, 5, 97}},
+        // player's own base under fire; then the HUD's panel with the weapon's icon (entry 0).
+        {true, true, true, {84, 96, 96, 96, 96, 25, 3, 25, 5, 97, 0}},
+        {true, false, true, {84, 96, 25, 3, 25, 5, 97, 0}},
         {true, true, false, {}},
-        {false, false, true, {0, 3}},  // only the HUD's split-screen bars
+        {false, false, true, {0, 3, 0}},  // only the HUD's split-screen bars and panel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.scrolling << c.wrapAround << c.localTank);
