@@ -39,6 +39,7 @@ struct MapHint;
 class Mineral;
 class Mp3Player;
 struct NetMessage;
+class NetPlayer;
 class NetSession;
 class ParticleSystem;
 class Projectile;
@@ -67,6 +68,10 @@ enum class GameState : int {
 extern float smoothedStep;
 // The tick at which the round clock was last moved forward while a campaign hint was shown.
 extern uint32_t hintClock;
+// The in-game music track counter; -1 until the first track of the program's run is chosen.
+extern int gameTrackCounter;
+// Set until the credits music has played once in the program's run.
+extern bool creditsMusicPending;
 
 class Game {
 public:
@@ -124,14 +129,47 @@ public:
     void LoadGameData();
     // False when the map could not be loaded.
     bool LoadMap(std::string path);
+    // --- Rounds, victory and time limits.
+    // Builds the world of a round on the loaded map and starts its clocks and music.
+    void StartRound();
+    // Makes the round's objects, tanks and controllers from the map.
+    void PopulateWorld();
+    void ResetRoundTimers();
+    // The same map again, in play at once; the host tells its clients and sends them the world.
     void RestartRound();
+    // Outside campaigns, each tick of play: base victory, the time warning and the time limit.
     void CheckSkirmishEnd();
+    // In a campaign, each tick of play: the gold goal and the time limit of the mission.
     void CheckMissionEnd();
+    // The base conditions of a campaign mission.
+    bool CheckMissionWon();
+    bool CheckMissionLost();
+    // Every base down to 1 hit point until a base victory ends the round.
+    void StartSuddenDeath();
+    // The credits before the program ends; Escape ends it.
     void RunQuitScreen();
+    // The first hint still to be shown whose point is on the screen; null when none.
     MapHint* FindTriggeredHint();
+    // Clears every target that refers to the object, which is about to be deleted.
+    void ForgetObject(const GameObject* object);
+    // Where the ground point (x, z) shows on the screen, in pixels; false when it does not.
+    bool WorldToScreen(float& sx, float& sy, float x, float z);
+    // Queues the whole world for one remote player.
+    void SendSnapshot(NetPlayer* player);
+
+    // --- Gold, score and the upgrade menu.
+    // To the controller of tank[index], or split among the tanks of colour ~index (-9 to -1).
+    void AddGold(int index, float amount);
+    // To the score of unit `index` (0-7), with a money text at (x, z) for the local unit; in a
+    // team game a negative index ~t splits it among the tanks of colour t.
+    void AddScore(int index, float amount, float x, float z);
     void PlayNextGameTrack();
+    // Entry 2 ("Upgrade Ships") is available only to a tank that owns a factory.
     void UpdateShipsMenuItem(Tank* tank);
+    // Enables the entries that the map's switches and the controller's upgrades leave to buy.
     void UpdateUpgradeMenuFlags(const TankController& upgrades);
+    // One tick of the tank's upgrade menu: navigation, choices and purchases.
+    void HandleUpgradeMenu(Tank* tank);
     void UpdateTanks(float dt);
     void Step(float dt);
     void ClientStep(float dt);
@@ -282,6 +320,13 @@ private:
     void TickSliced(float step);
     void UpdateRespawns(uint32_t now);
     void UpdateParticles(float dt);
+
+    // The round is over: state 9, and the host tells its clients.
+    void EndRound(uint32_t now);
+    // The colour whose victory the voices name; -1 when none is known.
+    int VictoryColour() const;
+    // Step that needs the projectile class.
+    void ForgetProjectileTargets(const GameObject* object);
 
     // Steps that need the map class.
     void HideHint(MapHint* hint);

@@ -3,29 +3,30 @@
 // each group names the subsystem it belongs to.
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
+#include "world/ai/tank_controller.h"
 #include "world/game/game.h"
+#include "world/objects/tank.h"
 
 // Game data and map loading.
 void Game::CreateIntroLogo() {}
 void Game::LoadGameData() {}
 bool Game::LoadMap(std::string) { return false; }
 
-// Rounds, victory and time limits.
-void Game::RestartRound() {}
-void Game::CheckSkirmishEnd() {}
-void Game::CheckMissionEnd() {}
-void Game::RunQuitScreen() {}
-MapHint* Game::FindTriggeredHint() { return nullptr; }
-
-// Gold, score and the upgrade menu.
-void Game::PlayNextGameTrack() {}
-void Game::UpdateShipsMenuItem(Tank*) {}
-void Game::UpdateUpgradeMenuFlags(const TankController&) {}
-
 // Tank update, world step, client step.
 void Game::UpdateTanks(float) {}
+void Game::SendSnapshot(NetPlayer*) {}
 void Game::Step(float) {}
 void Game::ClientStep(float) {}
+
+// Projectiles: no shot holds a target yet.
+void Game::ForgetProjectileTargets(const GameObject*) {}
+
+// Tank controller and AI decisions: the weapon goes to the tank; the AI keeps no danger maps yet.
+void TankController::SetWeapon(const WeaponDef& weapon) {
+    if (tank) tank->SetWeapon(weapon);
+    ammo = weapon.ammunition;
+}
+void TankController::AddDanger(const GameObject*) {}
 
 // Frame render root.
 void Game::Render() {}
