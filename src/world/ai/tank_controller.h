@@ -1,12 +1,16 @@
 // Every tank's controller: the player's economy and build state, and for a computer player the AI.
 #pragma once
 
+class GameMap;
 class GameObject;
 class Tank;
 struct WeaponDef;
 
 class TankController {
 public:
+    TankController() = default;
+    // The controller of a tank, driven by the AI or by a player.
+    TankController(Tank* tank, bool isAi, GameMap* map);
     // Gives the tank a copy of the weapon, and the controller its ammunition.
     void SetWeapon(const WeaponDef& weapon);
     // Adds a placed turret, magnetic tower or base to the AI's danger maps.

@@ -242,15 +242,13 @@ void Game::Tick(float dt) {
     if (state == GameState::MissionEnding && stateChangeTick != 0 && Since(now, stateChangeTick) > kMissionEndingMs)
         state = missionWon ? GameState::LevelWon : GameState::LevelLost;
 
-    // Both voices name the winner's colour.
     if (!IsNetworkGame() && stateChangeTick != 0 && soundOn) {
         int32_t since = Since(now, stateChangeTick);
-        int winner = VictoryColour();
         if (since > kSecondVoiceMs && tanks.size() >= 2 && !secondVictoryVoicePlayed) {
-            if (winner >= 0) PlaySound(kFirstVictoryVoice + winner);
+            PlaySound(kFirstVictoryVoice + tanks[1]->colour);
             secondVictoryVoicePlayed = true;
         } else if (since > kFirstVoiceMs && !tanks.empty() && !firstVictoryVoicePlayed) {
-            if (winner >= 0) PlaySound(kFirstVictoryVoice + winner);
+            PlaySound(kFirstVictoryVoice + tanks[0]->colour);
             firstVictoryVoicePlayed = true;
         }
     }

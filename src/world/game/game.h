@@ -151,7 +151,7 @@ public:
     // The first hint still to be shown whose point is on the screen; null when none.
     MapHint* FindTriggeredHint();
     // Clears every target that refers to the object, which is about to be deleted.
-    void ForgetObject(const GameObject* object);
+    void ForgetObject(GameObject* object);
     // Where the ground point (x, z) shows on the screen, in pixels; false when it does not.
     bool WorldToScreen(float& sx, float& sy, float x, float z);
     // Queues the whole world for one remote player.
@@ -323,8 +323,6 @@ private:
 
     // The round is over: state 9, and the host tells its clients.
     void EndRound(uint32_t now);
-    // The colour whose victory the voices name; -1 when none is known.
-    int VictoryColour() const;
     // Step that needs the projectile class.
     void ForgetProjectileTargets(const GameObject* object);
 

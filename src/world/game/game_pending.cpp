@@ -21,7 +21,11 @@ void Game::ClientStep(float) {}
 // Projectiles: no shot holds a target yet.
 void Game::ForgetProjectileTargets(const GameObject*) {}
 
+// Screen projection: nothing shows on the screen yet.
+bool Game::WorldToScreen(float&, float&, float, float) { return false; }
+
 // Tank controller and AI decisions: the weapon goes to the tank; the AI keeps no danger maps yet.
+TankController::TankController(Tank* tank, bool isAi, GameMap*) : isAi(isAi), tank(tank) {}
 void TankController::SetWeapon(const WeaponDef& weapon) {
     if (tank) tank->SetWeapon(weapon);
     ammo = weapon.ammunition;

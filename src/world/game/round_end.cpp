@@ -73,6 +73,11 @@ const Tank* HumanTank(const std::vector<TankController*>& controllers) {
 }  // namespace
 
 void Game::EndRound(uint32_t now) {
+    // Offline, a round that a player took part in moves on to the next map; computer players
+    // alone play the same map again.
+    if (!IsNetworkGame() &&
+        std::any_of(tanks.begin(), tanks.end(), [](const Tank* t) { return t->controller && !t->controller->isAi; }))
+        nextMapRequested = true;
     if (menu->rotation.mapListFlag) nextMapRequested = true;
     stateChangeTick = now;
     state = GameState::RoundOver;
@@ -88,9 +93,6 @@ void Game::EndRound(uint32_t now) {
 void Game::CheckSkirmishEnd() {
     const uint32_t now = os::TickCount();
     if (AllBasesOneTeam(bases)) {
-        if (!IsNetworkGame() &&
-            std::any_of(tanks.begin(), tanks.end(), [](const Tank* t) { return t->controller && !t->controller->isAi; }))
-            nextMapRequested = true;
         EndRound(now);
         return;
     }
@@ -180,16 +182,6 @@ void Game::StartSuddenDeath() {
     if (musicOn && music) music->Play(kSuddenDeathMusic, 0);
 }
 
-int Game::VictoryColour() const {
-    if (AllBasesOneTeam(bases)) return bases.front()->colour;
-    // A point victory: the tank whose unit has the best score, the earlier one on a tie.
-    const Tank* best = nullptr;
-    for (const Tank* tank : tanks)
-        if (tank->id >= 0 && tank->id < kUnits && (!best || score[size_t(tank->id)] > score[size_t(best->id)]))
-            best = tank;
-    return best ? best->colour : -1;
-}
-
 void Game::RunQuitScreen() {
     if (creditsMusicPending) {
         creditsMusicPending = false;
@@ -211,7 +203,7 @@ MapHint* Game::FindTriggeredHint() {
     return nullptr;
 }
 
-void Game::ForgetObject(const GameObject* object) {
+void Game::ForgetObject(GameObject* object) {
     ForgetProjectileTargets(object);
     for (TankController* c : controllers)
         if (c->target == object) c->target = nullptr;

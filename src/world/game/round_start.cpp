@@ -94,9 +94,7 @@ void Game::PopulateWorld() {
     auto addTank = [&](const StartPosition& s, int colour, int team, bool ai) {
         Tank* tank = new Tank(&m, s.x, kStartHeight, s.z, colour, team, s.heading);
         tanks.push_back(tank);
-        TankController* controller = new TankController;
-        controller->tank = tank;
-        controller->isAi = ai;
+        TankController* controller = new TankController(tank, ai, &m);
         tank->controller = controller;
         controller->SetWeapon(DefaultWeapon(teamDefaultWeapon, colour));
         controllers.push_back(controller);

@@ -41,8 +41,10 @@ void Game::AddScore(int index, float amount, float x, float z) {
         const int colour = ~index;
         std::vector<int> ids;
         for (const Tank* tank : tanks)
-            if (tank->colour == colour && tank->id >= 0) ids.push_back(tank->id);
-        for (int id : ids) AddScore(id, amount / float(ids.size()), x, z);
+            if (tank->colour == colour) ids.push_back(tank->id);
+        // Only unit ids are paid, so that the split never comes back to a team.
+        for (int id : ids)
+            if (id >= 0) AddScore(id, amount / float(ids.size()), x, z);
         return;
     }
     if (index < 0 || index >= kUnits) return;

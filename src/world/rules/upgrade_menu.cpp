@@ -132,8 +132,9 @@ void Game::HandleUpgradeMenu(Tank* tank) {
         tank->respawnTick = 0;
     }
 
+    // Only an entry on show can be chosen: a hidden one is bought out or switched off.
     if (input && input->fire && tank->reloadTimer <= 0 && c.upgradeCursor != kClosed &&
-        !upgradeMenu[size_t(c.upgradeCursor)].unavailable) {
+        upgradeMenu[size_t(c.upgradeCursor)].enabled && !upgradeMenu[size_t(c.upgradeCursor)].unavailable) {
         tank->reloadTimer = kChoiceReload;
         const int f = c.upgradeCursor;
         c.upgradeCursor = WalkToEnabled(upgradeMenu, upgradeMenu[size_t(f)].target, &UpgradeMenuItem::next);
