@@ -321,9 +321,10 @@ private:
     void UpdateRespawns(uint32_t now);
     void UpdateParticles(float dt);
 
-    // The round is over: state 9, and the host tells its clients.
+    // The round is over: state 9, the next map asked for when one should follow, and the host
+    // tells its clients.
     void EndRound(uint32_t now);
-    // Step that needs the projectile class.
+    // The projectiles' part of ForgetObject, which needs the projectile class.
     void ForgetProjectileTargets(const GameObject* object);
 
     // Steps that need the map class.

@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "rounds_fixture.h"
+#include "support/app_platform.h"
+#include "world/game/game_app.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/floating_text.h"
@@ -466,6 +468,37 @@ TEST_F(RoundsTest, TheQuitScreenPlaysTheCreditsMusicOncePerRun) {
     EXPECT_EQ(game.state, GameState::Credits);
     EXPECT_EQ(game.creditsStartTick, clock.Ticks() - 500);
     EXPECT_EQ(tracks, (std::vector<std::string>{"Music//credits.mp3"}));
+}
+
+TEST(QuitScreenTest, EscapeHeldOrReleasedAsksTheApplicationToExit) {
+    tvtest::SteppedClock clock;
+    os::ScopedClock useClock{clock};
+    tvtest::RestartTimer();
+    tvtest::HeadlessAppPlatform platform;
+    GameApp app;
+    platform.InstallIn(app);
+    platform.settings.Set("Version", "0.87b");
+    platform.settings.Set("music", "0");
+    ASSERT_EQ(app.Create(), app::kOk);
+    Game& game = *app.game;
+    struct Case {
+        uint8_t held, latch;
+        bool exits;
+    } cases[] = {{0, 0, false}, {0x80, 0, true}, {0, 1, true}};
+    for (const Case& c : cases) {
+        events::Message message;
+        while (platform.queue->Poll(message)) {
+        }
+        game.keyState[0x01] = c.held;
+        game.keyReleased[0x01] = c.latch;
+        game.RunQuitScreen();
+        EXPECT_EQ(game.keyReleased[0x01], 0);
+        ASSERT_EQ(platform.queue->Poll(message), c.exits) << int(c.held) << int(c.latch);
+        if (c.exits) {
+            EXPECT_EQ(message.kind, events::Kind::Command);
+            EXPECT_EQ(message.command, kCommandExit);
+        }
+    }
 }
 
 }  // namespace
