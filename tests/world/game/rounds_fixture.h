@@ -87,7 +87,7 @@ protected:
             buffers.push_back(std::make_unique<CountingBuffer>(&plays[slot]));
             game.sounds[slot] = new Sound(std::move(buffers), 0);
         }
-        game.music = new Mp3Player;
+        game.music->Release();
         game.music->Create(std::make_shared<RecordingAudio>(&tracks));
         currentTuning = Tuning();
         currentTuning.settings.CrateInterval = 3000;

@@ -1,6 +1,10 @@
 #include <set>
 
+#include "../../shell/tga.h"
 #include "rounds_fixture.h"
+#include "shell/font/texture_font.h"
+#include "shell/sprite/sprite_2d.h"
+#include "support/temp_dir.h"
 #include "world/objects/floating_text.h"
 
 namespace {
@@ -382,6 +386,80 @@ TEST_F(UpgradeMenuTest, GameTracksCycleFromARandomFirstOne) {
     ASSERT_EQ(tracks.size(), 8u);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(tracks[size_t(i)], "Music//game" + std::to_string((first + i) % 6 + 1) + ".mp3");
     gameTrackCounter = -1;
+}
+
+TEST_F(UpgradeMenuTest, AnEntryDrawsItsIconAtItsOffsetAndItsLabelLeftOfTheIconColumn) {
+    using Vertex = gfx::VertexScreenColorTex;
+    tvtest::TempDir dir;
+    tvtest::ScopedCwd cwd{dir.Path()};
+    dir.Write("on.tga", tvtest::Tga(64, 32));
+    dir.Write("off.tga", tvtest::Tga(32, 32));
+    Sprite2D on, off;
+    ASSERT_TRUE(on.LoadTexture(*device, "on.tga"));
+    ASSERT_TRUE(off.LoadTexture(*device, "off.tga"));
+    UpgradeMenuItem item;
+    item.Init(kShipsPage, kResearchPage, kExitTop, 2, kShipSpeed1, 0.08f, "Upgrade Ships", &on, &off);
+    ASSERT_EQ(globalState.screenWidth, 800);
+    ASSERT_EQ(globalState.screenHeight, 600);
+
+    struct Case {
+        bool enabled, unavailable;
+        const Sprite2D* drawn;
+    } cases[] = {{true, false, &on}, {true, true, &off}, {false, false, nullptr}};
+    for (const Case& c : cases) {
+        item.enabled = c.enabled;
+        item.unavailable = c.unavailable;
+        device->Present();
+        item.DrawIcon(0.5f, 0.5f, 0.05f);
+        if (!c.drawn) {
+            EXPECT_TRUE(device->Draws().empty());
+            continue;
+        }
+        ASSERT_EQ(device->Draws().size(), 1u);
+        EXPECT_EQ(device->Draws()[0].state.textures[0], c.drawn->GetTexture());
+        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f, maxU = 0, maxV = 0;
+        for (const Vertex& v : device->Draws()[0].VerticesAs<Vertex>()) {
+            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+            maxU = std::max(maxU, v.u), maxV = std::max(maxV, v.v);
+        }
+        // Centred at (0.58, 0.5) of the screen, 0.05 of its width and height each way, in whole
+        // pixels.
+        EXPECT_NEAR(minX, 423.5f, 1);
+        EXPECT_NEAR(maxX, 503.5f, 1);
+        EXPECT_NEAR(minY, 269.5f, 1);
+        EXPECT_NEAR(maxY, 329.5f, 1);
+        EXPECT_FLOAT_EQ(maxU, 1);
+        EXPECT_FLOAT_EQ(maxV, 1);
+    }
+
+    TextureFont font("Arial", 32, TextureFont::kBold);
+    std::string error;
+    ASSERT_TRUE(font.CreateDeviceObjects(*device, &error)) << error;
+    ASSERT_TRUE(font.RestoreDeviceObjects());
+    TextureFont* savedFont = globalState.font;
+    globalState.font = &font;
+    device->Present();
+    item.unavailable = true;
+    item.DrawLabel(0.5f, 0.5f);
+    EXPECT_TRUE(device->Draws().empty());
+    item.unavailable = false;
+    item.DrawLabel(0.5f, 0.5f);
+    float minX = 1e9f, minY = 1e9f;
+    for (const gfx::DrawRecord& d : device->Draws())
+        for (const Vertex& v : d.VerticesAs<Vertex>()) {
+            minX = std::min(minX, v.x), minY = std::min(minY, v.y);
+            EXPECT_EQ(v.color, 0xFFFFFFFFu);
+        }
+    // The label starts at x' = (0.5 - 0.18) * 2 - 1 + 0.8 - w * 4.857e-4 and y' = (0.5 - 0.02) * 2 - 1,
+    // give or take the glyphs' own margins.
+    const float w = float(font.GetTextExtent("Upgrade Ships").width);
+    const float startX = ((0.5f - 0.18f) * 2 - 1 + 0.8f - w * 4.8571432e-4f + 1) * 400;
+    EXPECT_NEAR(minX, startX, 6);
+    EXPECT_NEAR(minY, ((0.5f - 0.02f) * 2 - 1 + 1) * 300, 1);
+    globalState.font = savedFont;
+    font.InvalidateDeviceObjects();
+    font.DestroyDeviceObjects();
 }
 
 }  // namespace
