@@ -101,6 +101,7 @@ void Game::PopulateWorld() {
         return controller;
     };
     auto human = [&](size_t unit) { return unit < m.inputBinding.size() && m.inputBinding[unit]; };
+    const bool network = IsNetworkGame();
 
     if (teamGame) {
         // Each team's tanks are shared out over the starts of its colour in start order, and the
@@ -123,7 +124,6 @@ void Game::PopulateWorld() {
         }
     } else {
         // The input table is indexed by unit id, which in a network game is the vector position.
-        const bool network = IsNetworkGame();
         for (int colour = 0; colour < kMapColours; ++colour)
             for (int s = 0; s < starts; ++s) {
                 if (m.startColour[size_t(s)] != colour) continue;
@@ -140,7 +140,6 @@ void Game::PopulateWorld() {
         }
     }
 
-    const bool network = IsNetworkGame();
     for (size_t i = 0; i < tanks.size(); ++i) {
         Tank* tank = tanks[i];
         tank->controller->lifeValue = m.life[size_t(tank->colour)];
