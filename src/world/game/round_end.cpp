@@ -46,7 +46,8 @@ bool AllBasesOneTeam(const std::list<Base*>& bases) {
            std::all_of(bases.begin(), bases.end(), [&](const Base* b) { return b->team == bases.front()->team; });
 }
 
-// The colour of the base (0 green, 1 blue, 2 red, 3 yellow) whose loss a code names, or -1.
+// The colour (0 green, 1 blue, 2 red, 3 yellow) of the base that a win target or a lose
+// condition names, or -1 when it names none.
 int ColourOfBaseTarget(int32_t target) {
     switch (target) {
         case kTargetGreenBase: return 0;
