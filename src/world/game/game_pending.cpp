@@ -3,9 +3,7 @@
 // each group names the subsystem it belongs to.
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
-#include "world/ai/tank_controller.h"
 #include "world/game/game.h"
-#include "world/objects/tank.h"
 
 // Game data and map loading.
 void Game::CreateIntroLogo() {}
@@ -23,14 +21,6 @@ void Game::ForgetProjectileTargets(const GameObject*) {}
 
 // Screen projection: nothing shows on the screen yet.
 bool Game::WorldToScreen(float&, float&, float, float) { return false; }
-
-// Tank controller and AI decisions: the weapon goes to the tank; the AI keeps no danger maps yet.
-TankController::TankController(Tank* tank, bool isAi, GameMap*) : isAi(isAi), tank(tank) {}
-void TankController::SetWeapon(const WeaponDef& weapon) {
-    if (tank) tank->SetWeapon(weapon);
-    ammo = weapon.ammunition;
-}
-void TankController::AddDanger(const GameObject*) {}
 
 // Frame render root.
 void Game::Render() {}

@@ -95,7 +95,6 @@ void Game::PopulateWorld() {
         Tank* tank = new Tank(&m, s.x, kStartHeight, s.z, colour, team, s.heading);
         tanks.push_back(tank);
         TankController* controller = new TankController(tank, ai, &m);
-        tank->controller = controller;
         controller->SetWeapon(DefaultWeapon(teamDefaultWeapon, colour));
         controllers.push_back(controller);
         return controller;

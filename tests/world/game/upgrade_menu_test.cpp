@@ -194,7 +194,7 @@ TEST_F(UpgradeMenuTest, TheFlagsShowWhatIsLeftToBuy) {
         SCOPED_TRACE(c.what);
         map.options.turretUpgrades = c.turretUpgrades;
         map.options.shipUpgrades = c.shipUpgrades;
-        TankController u;
+        TankController u(nullptr, true, nullptr);
         u.turretsResearched = c.turrets;
         u.magnetResearched = c.magnet;
         u.armourLevel = c.armour;
