@@ -262,6 +262,27 @@ TEST_F(RoundsTest, ASkirmishEndsWhenOneTeamsBasesRemain) {
     }
 }
 
+TEST_F(RoundsTest, ARoundOfComputerPlayersWonOnItsBasesIsPlayedAgainTenSecondsLater) {
+    LoadMap({0, 1}, {0, 0});
+    game.StartRound();
+    game.state = GameState::Playing;
+    const uint32_t firstStart = game.roundStartTick;
+    clock.Advance(20);
+    game.Frame();
+    ASSERT_EQ(game.state, GameState::RoundOver);
+    EXPECT_FALSE(game.nextMapRequested);
+    clock.Advance(10000);
+    game.Frame();
+    EXPECT_EQ(game.state, GameState::RoundOver);
+    // The same map again, whose bases are one team's: won again at its first tick.
+    clock.Advance(1);
+    game.Frame();
+    EXPECT_EQ(game.roundStartTick, firstStart + 10021);
+    EXPECT_EQ(game.state, GameState::RoundOver);
+    EXPECT_EQ(game.stateChangeTick, clock.Ticks());
+    EXPECT_EQ(game.tanks.size(), 2u);
+}
+
 TEST_F(RoundsTest, AnOfflineSkirmishPastItsTimeLimitGoesIntoSuddenDeathOnce) {
     GameMap& map = LoadMap({0, 1}, {0, 1});
     map.options.timeLimit = 60;
