@@ -1,5 +1,5 @@
 // The 2D layer over the world: building health bars, floating money, respawn countdowns, the chat
-// line, the colour bars, player panels and messages, the score, the scoreboard and victory line,
+// line, the colour bars, player panels with the upgrade menu, and messages, the score, the scoreboard and victory line,
 // and the round's clocks.
 #include "frontend/hud.h"
 
@@ -204,6 +204,16 @@ void Game::DrawPlayerPanel(TankController* controller, float x, float y) {
         }
         const float extent = float(font.GetTextExtent(cost).width);
         Write(2 * x - 1 + 0.8f - extent * 0.000485714f, textY, 0.017f, kWhite, cost);
+    } else if (!tank->menuDismissed && (!controller->isAi || IsClient())) {
+        // The upgrade menu's page of the cursor, the cursor's icon pulsing, and its label.
+        const int cursor = controller->upgradeCursor;
+        if (cursor < 0 || cursor >= kUpgradeMenuItems) return;
+        const UpgradeMenuItem& current = upgradeMenu[size_t(cursor)];
+        const float pulse = 0.015f + 0.005f * std::sin(0.01f * float(os::TickCount() % 628));
+        for (const UpgradeMenuItem& item : upgradeMenu)
+            if (item.enabled && item.page == current.page)
+                item.DrawIcon(x + 0.18f, y + 0.01f, &item == &current ? pulse : 0.015f);
+        current.DrawLabel(x + 0.18f, y + 0.01f);
     }
 }
 

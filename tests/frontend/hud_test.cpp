@@ -150,13 +150,24 @@ TEST_F(HudTest, ThePanelShowsGoldAmmunitionAndThePriceOrTheRebuilding) {
         expected.insert(expected.end(), rest.begin(), rest.end());
         EXPECT_EQ(drawn, expected);
     }
-    // At full health with the colour's own weapon: the gold and the price only.
+    // At full health with the colour's own weapon, in the base: the gold, then the label of the
+    // upgrade menu's cursor entry for a human player only.
     tank->hp = 50;
     tank->weapon.kind = game.teamDefaultWeapon[1];
     tank->menuOpen = true;
-    Drawn();
-    game.DrawPlayerPanel(&controller, 0.05f, 0.015f);
-    EXPECT_EQ(Drawn().size(), 1u);
+    game.upgradeMenu[3].label = "Armour";
+    controller.upgradeCursor = 3;
+    for (bool ai : {false, true}) {
+        SCOPED_TRACE(ai);
+        controller.isAi = ai;
+        Drawn();
+        game.DrawPlayerPanel(&controller, 0.05f, 0.015f);
+        const auto drawn = Drawn();
+        font.DrawText(2 * (0.05f - 0.0375f) - 1, -0.99f, 0, 0.017f, 0.017f, 0xFFFFFFFF, "123");
+        if (!ai) game.upgradeMenu[3].DrawLabel(0.23f, 0.025f);
+        EXPECT_EQ(drawn, Drawn());
+        EXPECT_EQ(drawn.size(), ai ? 1u : 2u);
+    }
     currentTuning.settings = saved;
 }
 
