@@ -13,6 +13,7 @@
 #include "editor/tool_button.h"
 #include "platform/math/vector.h"
 #include "world/map/game_map.h"
+#include "world/tuning/weapon_def.h"
 
 namespace gfx {
 class Device;
@@ -36,6 +37,12 @@ enum class SaveState : int {
     Armed = 1,      // Save As has chosen the path; the compile starts with the next frame
     Compiling = 2,  // one slice of the compile a frame, then the file is written
 };
+
+// v on the grid of the spacing: the nearest multiple, halves away from zero.
+float GridSnap(float v, int spacing);
+// Whether p lies on or left of the edge from c to a of the triangle a, b, c taken
+// counter-clockwise: the inner side of the fan diagonal back to the wall's first corner.
+bool IsLeftOfClosingEdge(float px, float pz, float ax, float az, float bx, float bz, float cx, float cz);
 
 // The program-wide smoothed frame step of the editor.
 extern float editorSmoothedStep;
@@ -84,16 +91,36 @@ public:
     void SetInputBlocked(bool blocked) { inputBlocked_ = blocked; }
     bool Saving() const { return saveState != SaveState::Idle; }
 
-    // --- Picking, selection and placement, rendering, saving, opening and new maps.
+    // --- Picking, selection and placement.
+    // The ground point under a screen point; on a wrap-around map brought into the map once. The
+    // outputs keep their values when the ray runs parallel to the ground.
     void PickGround(float cursorX, float cursorY, float& x, float& z);
+    // The same ray met with the plane y = h, not wrapped; false (nothing written) when parallel.
+    bool UnprojectMouseToPlane(float cursorX, float cursorY, float& x, float& z, float h) const;
+    // Where the ground point shows on screen (through the camera's view, with the wrap images
+    // of a scrolling map); false when it does not.
+    bool ScreenPoint(float x, float z, float& sx, float& sy) const;
     MapHint* HintUnderMouse();
+    Turret* TurretUnderMouse();
+    Base* BaseUnderMouse();
+    Tank* TankStartUnderMouse();
+    int FactoryUnderMouse();
+    int VolcanoUnderMouse();
+    bool SelectObjectUnderMouse(float x, float z);
     void DeselectAll();
     void SelectObjectsInRect(float x1, float z1, float x2, float z2);
     void PlaceObject(float x, float z);
     void OnMouseEdit(float x, float z);
     void OnRightClick();
-    // Wall editing.
+    // Both coordinates on the grid while it is shown and locked.
+    void SnapToGrid(float& x, float& z) const;
+    // The weapon a new tank start of the colour carries: its default from the tuning file.
+    WeaponDef DefaultWeapon(int colour) const;
+    // Wall editing: a corner at the cursor, the drawn wall closed, the selected walls dragged.
     bool IsCornerBlocked(float x, float z) const;
+    void PlaceCorner();
+    void CloseWall();
+    void DragWalls();
     // Rendering.
     void Render();
     void RenderScene();
@@ -162,6 +189,9 @@ public:
 private:
     // Discards the corners of the wall being drawn and their posts.
     void ClearCorners();
+    void ClearCornerPosts();
+    bool MouseRay(float cursorX, float cursorY, math::Vec3& origin, math::Vec3& direction) const;
+    bool ShiftDown() const;
     // The save job's step of this frame.
     void AdvanceSaveJob();
     bool KeyDown(int key) const { return (keyState[size_t(key)] & 0x80) != 0; }

@@ -8,25 +8,8 @@
 #include "shell/scene_setup.h"
 
 // Picking, selection and placement.
-MapHint* EditorController::HintUnderMouse() { return nullptr; }
-void EditorController::DeselectAll() {}
-void EditorController::SelectObjectsInRect(float, float, float, float) {}
-void EditorController::PlaceObject(float, float) {}
-void EditorController::OnMouseEdit(float, float) {}
-void EditorController::OnRightClick() {}
 
 // Wall editing: the corners of a wall being drawn, and the operations on the selected walls.
-bool EditorController::IsCornerBlocked(float, float) const { return false; }
-bool GameMap::SelectWallsInRect(float, float, float, float) { return false; }
-void GameMap::DeselectAllWalls() {}
-void GameMap::MoveSelectedWalls(float, float) {}
-void GameMap::DeleteSelectedWalls() {}
-void GameMap::ChangeSelectedWallHeight(float) {}
-void GameMap::ChangeSelectedWallElevation(float) {}
-void GameMap::FlipSelectedWallsX() {}
-void GameMap::FlipSelectedWallsZ() {}
-void GameMap::RotateSelectedWalls() {}
-void GameMap::CopySelectedWalls() {}
 
 // Rendering: the ground, the walls, the grid, the rubber band, the objects, the corner posts and
 // the compile's progress; the hint labels of the overlay.
