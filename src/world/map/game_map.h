@@ -154,6 +154,7 @@ public:
 
     int WallCount() const { return static_cast<int>(walls_.size()); }
     const Wall& GetWall(int i) const { return *walls_.at(size_t(i)); }
+    Wall& GetWall(int i) { return *walls_.at(size_t(i)); }
 
     TurretPlacement GetTurretPlacement(int i) const { return turretPlacements.at(size_t(i)); }
     FactoryPlacement GetFactoryPlacement(int i) const { return factoryPlacements.at(size_t(i)); }
