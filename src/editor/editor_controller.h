@@ -25,7 +25,10 @@ class System;
 }  // namespace input
 
 class Base;
+class Camera;
+class DeviceMapGraphics;
 class EditorApp;
+class MapMeshDrawer;
 class Factory;
 class Tank;
 class TankController;
@@ -126,11 +129,20 @@ public:
     void RenderScene();
     void RenderOverlay();
     void RenderHintLabels();
+    // The ground, on a scrolling map sized by the camera's height so that it covers the view at
+    // any zoom; the walls in the camera's view, with their wrap images.
+    void RenderGroundTiledByCamera(const Camera& camera);
+    void RenderWalls(const Camera& camera);
     // Saving, opening and new maps.
     void NewMap();
+    // Replaces the map by the one read from the file; without a map (the file did not load)
+    // after a message that says why.
     void OpenMap(const std::string& path);
     void LoadObjectsFromMap();
+    // The objects into the map's placement records, then the file dialog; a path chosen arms
+    // the save job.
     void SaveMapAs();
+    void CopyObjectsToMap();
 
     // --- Fields.
     gfx::Window* window = nullptr;
@@ -152,6 +164,7 @@ public:
     std::list<Base*> bases;
     std::vector<Factory*> factories;
     std::vector<TankController*> tankStartControllers;
+    MapGraphics* mapGraphics = nullptr;  // the device's, for the map's textures; null without a device
     std::unique_ptr<GameMap> map;
 
     const char* statsText = nullptr;
@@ -190,6 +203,7 @@ private:
     // Discards the corners of the wall being drawn and their posts.
     void ClearCorners();
     void ClearCornerPosts();
+    void DeleteTankStartControllers();
     bool MouseRay(float cursorX, float cursorY, math::Vec3& origin, math::Vec3& direction) const;
     bool ShiftDown() const;
     // The save job's step of this frame.
@@ -200,6 +214,8 @@ private:
     void ClearKeyLatches();
     void ChangeMapSize(bool grow);
 
+    std::unique_ptr<DeviceMapGraphics> deviceMapGraphics_;
+    std::unique_ptr<MapMeshDrawer> meshDrawer_;
     bool inputBlocked_ = false;
     bool screenSizeKnown_ = false;
 };

@@ -141,6 +141,8 @@ public:
     std::string SelectedWallTextureName() const;
     // The level editor's bounds: sorted, the size from the x extent, the ground built again.
     void SetBounds(float x1, float z1, float x2, float z2);
+    // The ground built again with its texture loaded anew from the ground texture name.
+    void RebuildGround();
     // The level editor's save, one slice a call: the compile's progress while it runs; once it is
     // complete the map is written to `path` (WriteFile) and the result is -1, with `error` empty
     // when the file was written and the reason when it was not.
@@ -148,7 +150,11 @@ public:
 
     // Scrolling maps: rewrites the ground quad for the view rectangle so that it covers the view
     // and its texture stays fixed in the world; returns the translation to draw it with.
-    math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ);
+    math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ) {
+        return UpdateScrollingGround(minX, minZ, maxX, maxZ, gameViewHeight);
+    }
+    // The same with the quad sized for a view from `height` (the level editor's camera).
+    math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ, float height);
     const MeshGeometry& GroundMesh() const { return ground_; }
     const MapTexture* BackgroundTexture() const { return background_.get(); }
 

@@ -13,6 +13,11 @@ void GameMap::SetBounds(float x1, float z1, float x2, float z2) {
     BuildGround();
 }
 
+void GameMap::RebuildGround() {
+    background_.reset();
+    BuildGround();
+}
+
 float GameMap::Save(const std::string& path, std::string* error, int64_t workPerCall) {
     const float progress = CompileStep(workPerCall);
     if (progress >= 0) return progress;
