@@ -394,6 +394,9 @@ void EditorController::OnRightClick() {
     if (MapHint* hint = HintUnderMouse()) {
         HintPropertiesDialog dialog(hint->text);
         if (dialog.Show(app ? app->Shell() : nullptr) == kDialogOk) hint->text = dialog.text;
+        // As after a menu command: the clicks in the dialog stay there, its time out of the step.
+        ClearClickState();
+        RestartFrameClock();
     }
     if (toolMode == ToolMode::DrawWalls) CloseWall();
 }
