@@ -142,9 +142,11 @@ MapOptionsDialog::MapOptionsDialog(const MapGameOptions& from) : options(from) {
     for (size_t i = 0; i < kWeaponBoxes.size(); ++i) weapons_[i] = ContainsCode(options.crateWeapons, kWeaponBoxes[i].code);
 }
 
-bool MapOptionsDialog::EditSettingsFile(const std::string& name, std::string* why) {
+bool MapOptionsDialog::EditSettingsFile(const std::string& settingsFileName, std::string* why) {
+    // The file the game reads beside the map in "Maps": the name without any folder before it.
+    const std::string name(os::FileNamePart(settingsFileName));
     if (!os::IsBareFileName(name)) {
-        if (why) *why = "\"" + name + "\" is not a file name.";
+        if (why) *why = "\"" + settingsFileName + "\" names no settings file.";
         return false;
     }
     const std::string path = "Maps/" + name;

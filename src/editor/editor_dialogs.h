@@ -54,9 +54,9 @@ public:
     std::string Title() const override { return "Map Options"; }
     void Draw(ui::Controls& controls) override;
 
-    // The map's own tuning file, "Maps/" + its name: made as a copy of "GameSettings.txt" when
-    // there is none, then opened in the text editor, which the editor waits for. False, with the
-    // reason, when the name is not a bare file name or the copy could not be made.
+    // The map's own tuning file, "Maps/" + the file name part of its name: made as a copy of
+    // "GameSettings.txt" when there is none, then opened in the text editor, which the editor
+    // waits for. False, with the reason, when no file name is left or the copy could not be made.
     static bool EditSettingsFile(const std::string& settingsFileName, std::string* why);
     // What opens a file in a text editor and waits for it; tests replace it.
     static std::function<void(const std::string& path)> openTextFile;

@@ -87,7 +87,7 @@ TEST_F(DialogTest, EditCopiesTheTuningFileOnceAndOpensIt) {
     EXPECT_TRUE(opened.empty());
     ASSERT_TRUE(os::WriteFileAtomic("GameSettings.txt", std::string("tuning")));
 
-    c->map->options.settingsFileName = "arena.map.txt";
+    c->map->options.settingsFileName = "Maps/arena.map.txt";  // as a map saved or opened in Maps names it
     RunWith(kCommandMapOptions, {Step{{}, {}, {}, "Edit"}, Step{{}, {}, {}, "Cancel"}});
     EXPECT_TRUE(Shown("Edit"));
     ASSERT_TRUE(os::WriteFileAtomic("Maps/arena.map.txt", std::string("edited")));
@@ -96,8 +96,8 @@ TEST_F(DialogTest, EditCopiesTheTuningFileOnceAndOpensIt) {
     ASSERT_TRUE(os::ReadTextFile("Maps/arena.map.txt", text));
     EXPECT_EQ(text, "edited");
     EXPECT_EQ(opened, (std::vector<std::string>{"Maps/arena.map.txt", "Maps/arena.map.txt"}));
-    // A name with a folder in it is refused.
-    EXPECT_FALSE(MapOptionsDialog::EditSettingsFile("../GameSettings.txt", &why));
+    // A name that leaves no file name is refused.
+    EXPECT_FALSE(MapOptionsDialog::EditSettingsFile("Maps/..", &why));
     EXPECT_EQ(opened.size(), 2u);
     MapOptionsDialog::openTextFile = keep;
 }
