@@ -13,7 +13,6 @@
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
-#include "world/ai/tank_controller.h"
 #include "world/data/game_data.h"
 #include "world/map/map_drawing.h"
 #include "world/objects/base.h"
@@ -134,7 +133,6 @@ void EditorController::DeleteAllObjects() {
     DeleteAll(volcanoes);
     DeleteAll(bases);
     DeleteAll(factories);
-    DeleteAll(tankStartControllers);
     selectedTankStart = nullptr;
     selectedTurret = nullptr;
     selectedBase = nullptr;

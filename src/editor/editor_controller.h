@@ -31,7 +31,6 @@ class EditorApp;
 class MapMeshDrawer;
 class Factory;
 class Tank;
-class TankController;
 class Turret;
 class Volcano;
 
@@ -163,7 +162,6 @@ public:
     std::vector<Volcano*> volcanoes;
     std::list<Base*> bases;
     std::vector<Factory*> factories;
-    std::vector<TankController*> tankStartControllers;
     MapGraphics* mapGraphics = nullptr;  // the device's, for the map's textures; null without a device
     std::unique_ptr<GameMap> map;
 
@@ -203,7 +201,6 @@ private:
     // Discards the corners of the wall being drawn and their posts.
     void ClearCorners();
     void ClearCornerPosts();
-    void DeleteTankStartControllers();
     bool MouseRay(float cursorX, float cursorY, math::Vec3& origin, math::Vec3& direction) const;
     bool ShiftDown() const;
     // The save job's step of this frame.

@@ -9,7 +9,6 @@
 #include "platform/os/numbers.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
-#include "world/ai/tank_controller.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/object_models.h"
@@ -18,16 +17,10 @@
 #include "world/objects/volcano.h"
 #include "world/tuning/tuning_file.h"
 
-void EditorController::DeleteTankStartControllers() {
-    for (TankController* controller : tankStartControllers) delete controller;
-    tankStartControllers.clear();
-}
-
 void EditorController::NewMap() {
     DeleteAllObjects();
     ClearCorners();
     map = std::make_unique<GameMap>(mapGraphics, nullptr);
-    DeleteTankStartControllers();
     if (device) SetupSceneLight(*device);
     LoadObjectsFromMap();
     Camera& camera = globalState.camera;
@@ -53,7 +46,6 @@ void EditorController::OpenMap(const std::string& path) {
     } else {
         os::MessageBox("Tarvok", CannotLoadMapMessage(path, why), os::MessageIcon::Error);
     }
-    DeleteTankStartControllers();
     if (device) SetupSceneLight(*device);
 }
 
@@ -75,7 +67,8 @@ void EditorController::LoadObjectsFromMap() {
     }
     for (const BasePlacement& p : m->basePlacements)
         bases.push_back(new Base(Base::TableModels(p.colour), p.x, p.y, p.z, p.colour, p.colour, m, 0, 0, 0));
-    // The tank starts grouped by colour, each with its controller.
+    // The tank starts grouped by colour. They carry their colour's default weapon themselves: the
+    // computer players' controllers belong to the game, which the editor does not link.
     for (int colour = 0; colour < kMapColours; ++colour) {
         for (int k = 0; k < m->startPositionCount; ++k) {
             if (m->startColour[size_t(k)] != colour) continue;
@@ -83,10 +76,6 @@ void EditorController::LoadObjectsFromMap() {
             auto* tank = new Tank(m, s.x, Tank::kRideHeight, s.z, colour, m->team[size_t(colour)], s.heading);
             tank->SetWeapon(DefaultWeapon(colour));
             tankStarts.push_back(tank);
-            auto* controller = new TankController();
-            controller->isAi = true;
-            controller->tank = tank;
-            tankStartControllers.push_back(controller);
         }
     }
     globalState.camera.SetPosition(0, m->gameViewHeight, 0);

@@ -114,13 +114,12 @@ TEST_F(MapFileTest, AMapDrawnSavedAndOpenedAgainIsTheSame) {
     EXPECT_FLOAT_EQ(c->factories[0]->yaw, 0.75f);
     EXPECT_EQ(c->factories[0]->colour, 1);
     EXPECT_EQ(c->bases.size(), 2u);
-    // Tank starts come back grouped by colour, each with its controller.
+    // Tank starts come back grouped by colour.
     ASSERT_EQ(c->tankStarts.size(), 2u);
     EXPECT_EQ(c->tankStarts[0]->colour, 0);
     EXPECT_FLOAT_EQ(c->tankStarts[0]->heading, 2.5f);
     EXPECT_FLOAT_EQ(c->tankStarts[0]->position.z, 10);
     EXPECT_EQ(c->tankStarts[1]->colour, 3);
-    EXPECT_EQ(c->tankStartControllers.size(), 2u);
     EXPECT_EQ(app.WindowTitle(), "drawn.map - Tarvok Map Maker 1.6");
 
     // Saved again without edits, the placements are the same.
