@@ -6,7 +6,6 @@
 #include "editor/editor_controller.h"
 #include "platform/gfx/device.h"
 #include "platform/os/message_box.h"
-#include "platform/os/numbers.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 #include "world/objects/base.h"
