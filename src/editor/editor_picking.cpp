@@ -77,8 +77,8 @@ bool EditorController::UnprojectMouseToPlane(float cx, float cy, float& x, float
 }
 
 bool EditorController::ScreenPoint(float x, float z, float& sx, float& sy) const {
-    return ProjectGroundPoint(globalState.camera, map.get(), globalState.screenWidth, globalState.screenHeight, sx,
-                              sy, x, z);
+    return ProjectToScreen(globalState.camera, globalState.screenWidth, globalState.screenHeight, map.get(), sx, sy, x,
+                           z);
 }
 
 bool EditorController::ShiftDown() const { return KeyDown(editor_key::kLeftShift) || KeyDown(editor_key::kRightShift); }

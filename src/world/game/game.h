@@ -12,9 +12,11 @@
 #include "net/hud_message.h"
 #include "shell/input/input_slot.h"
 #include "shell/input/joystick.h"
+#include "world/map/game_map.h"
 #include "world/objects/magnet_fields.h"
 #include "world/objects/spatial_grid.h"
 #include "world/rules/upgrade_menu_item.h"
+#include "world/tuning/weapon_def.h"
 
 namespace os {
 class SettingsStore;
@@ -39,6 +41,7 @@ struct MapHint;
 class Mineral;
 class Mp3Player;
 struct NetMessage;
+class NetPlayer;
 class NetSession;
 class ParticleSystem;
 class Projectile;
@@ -67,8 +70,12 @@ enum class GameState : int {
 extern float smoothedStep;
 // The tick at which the round clock was last moved forward while a campaign hint was shown.
 extern uint32_t hintClock;
+// The in-game music track counter; -1 until the first track of the program's run is chosen.
+extern int gameTrackCounter;
+// Set until the credits music has played once in the program's run.
+extern bool creditsMusicPending;
 
-class Game {
+class Game : public MapOwner {
 public:
     static constexpr int kSoundSlots = 28;
     static constexpr int kInputSlots = 15;
@@ -77,7 +84,7 @@ public:
 
     Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height,
          const char* frameStats, GameApp* app);
-    ~Game();
+    ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -124,15 +131,46 @@ public:
     void LoadGameData();
     // False when the map could not be loaded.
     bool LoadMap(std::string path);
+    // --- Rounds, victory and time limits.
+    // Builds the world of a round on the loaded map and starts its clocks and music.
+    void StartRound();
+    // Makes the round's objects, tanks and controllers from the map.
+    void PopulateWorld();
+    void ResetRoundTimers();
+    // The same map again, in play at once; the host tells its clients and sends them the world.
     void RestartRound();
+    // Outside campaigns, each tick of play: base victory, the time warning and the time limit.
     void CheckSkirmishEnd();
+    // In a campaign, each tick of play: the gold goal and the time limit of the mission.
     void CheckMissionEnd();
+    // The base conditions of a campaign mission.
+    bool CheckMissionWon();
+    bool CheckMissionLost();
+    // Every base down to 1 hit point until a base victory ends the round.
+    void StartSuddenDeath();
+    // The credits before the program ends; Escape ends it.
     void RunQuitScreen();
+    // The first hint still to be shown whose point is on the screen; null when none.
     MapHint* FindTriggeredHint();
+    // Clears every target that refers to the object, which is about to be deleted.
+    void ForgetObject(GameObject* object);
+
+    // --- Gold, score and the upgrade menu.
+    // To the controller of tank[index], or split among the tanks of colour ~index (-9 to -1).
+    void AddGold(int index, float amount);
+    // To the score of unit `index` (0-7), with a money text at (x, z) for the local unit; in a
+    // team game a negative index ~t splits it among the tanks of colour t.
+    void AddScore(int index, float amount, float x, float z);
     void PlayNextGameTrack();
+    // Entry 2 ("Upgrade Ships") is available only to a tank that owns a factory.
     void UpdateShipsMenuItem(Tank* tank);
+    // Enables the entries that the map's switches and the controller's upgrades leave to buy.
     void UpdateUpgradeMenuFlags(const TankController& upgrades);
+    // One tick of the tank's upgrade menu: navigation, choices and purchases.
+    void HandleUpgradeMenu(Tank* tank);
+    // The tank control of a tick: upgrade menus, steering, build modes, firing and building.
     void UpdateTanks(float dt);
+    // The authoritative world step, offline and on the host.
     void Step(float dt);
     void ClientStep(float dt);
     void UpdateNetwork();
@@ -141,6 +179,44 @@ public:
     void ProcessNetMessages();
     // Applies one inbox item. It never frees the session: an ended one sets closeRequested.
     void HandleNetMessage(NetMessage& item);
+
+    // --- The world's rules. The spawners refuse (null) a weapon kind outside 0-9, a colour outside
+    // 0-7, a missing owner and a position or velocity that is not finite: they may come from a peer.
+    Projectile* SpawnProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, int colour,
+                                GameObject* owner, int ownerId, int idOverride);
+    Projectile* SpawnGuidedProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, float heading,
+                                      int colour, GameObject* owner, GameObject* target, int ownerId, int idOverride);
+    Crate* SpawnCrate(WeaponDef weapon, float x, float y, float z);
+    // Queues the whole world into the player's outbox.
+    void SendSnapshot(NetPlayer* player);
+    void AddMagnetField(Turret* tower);
+    void RemoveMagnetField(Turret* tower);
+    // Where the ground point shows on screen (trying its images across the seam on a scrolling
+    // map), and whether it shows at all.
+    bool WorldToScreen(float& sx, float& sy, float x, float z);
+    // No wall and no turret, tower, volcano, factory or base at the point.
+    bool IsFree(float x, float y, float z, const GameObject* ignoreA, const GameObject* ignoreB) override;
+    // The circle's rim and centre are free, and on a bounded map it lies 1 unit inside the edges.
+    bool IsFreeCircle(float x, float y, float z, float r);
+    // After a tank's or ship's own move: walls, the towers' fields, contacts and pick-ups.
+    void MoveTank(Tank& tank, float dt);
+    void MoveShip(Ship& ship, float dt);
+    void UpdateProjectile(Projectile& p, float dt);
+    // Whether the flight is over: off the map, expired or striking something, which takes the hit.
+    bool CollideProjectile(Projectile& p);
+    void Detonate(Projectile& p, GameObject* struck);
+    // The blast around the projectile, of squared radius `blast`.
+    void AreaDamage(Projectile& p, GameObject* excluded, float blast);
+    bool OnTankHit(Projectile& p, Tank& t);
+    void OnTurretHit(Projectile& p, Turret& t);
+    void OnFactoryHit(Projectile& p, Factory& f);
+    void OnBaseHit(Projectile& p, Base& b);
+    // A crate is taken or blown up; the caller removes it.
+    void ExplodeCrate(Crate& c, bool blast);
+    // Opens a friendly base's doors for the tank and its upgrade menu while it is inside.
+    void UpdateBaseDoors(Tank& t);
+    // Brings a destroyed tank back at a base of its colour or team, or elsewhere.
+    void RespawnTank(Tank& t);
 
     // --- Input devices, bindings, text entry and force feedback.
     // Opens the keyboard, the mouse and up to 13 controllers over `inputSystem` (made for the
@@ -282,6 +358,10 @@ private:
     void TickSliced(float step);
     void UpdateRespawns(uint32_t now);
     void UpdateParticles(float dt);
+
+    // The round is over: state 9, the next map asked for when one should follow, and the host
+    // tells its clients.
+    void EndRound(uint32_t now);
 
     // Steps that need the map class.
     void HideHint(MapHint* hint);

@@ -1,30 +1,22 @@
 // Operations of other subsystems that the game object calls and that are not written yet. Each
 // does nothing (or returns the neutral value) until its own file takes it over; the comment above
-// each group names the subsystem it belongs to.
+// each group names the subsystem it belongs to. The few marked "(least)" do the least their
+// callers need to stay sound: the world step deletes objects and pays out gold and score.
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
+#include "world/ai/tank_controller.h"
 #include "world/game/game.h"
+#include "world/objects/base.h"
+#include "world/objects/ship.h"
+#include "world/objects/tank.h"
+#include "world/objects/turret.h"
+#include "world/rules/projectile.h"
 
 // Game data and map loading.
 void Game::CreateIntroLogo() {}
 void Game::LoadGameData() {}
 bool Game::LoadMap(std::string) { return false; }
 
-// Rounds, victory and time limits.
-void Game::RestartRound() {}
-void Game::CheckSkirmishEnd() {}
-void Game::CheckMissionEnd() {}
-void Game::RunQuitScreen() {}
-MapHint* Game::FindTriggeredHint() { return nullptr; }
-
-// Gold, score and the upgrade menu.
-void Game::PlayNextGameTrack() {}
-void Game::UpdateShipsMenuItem(Tank*) {}
-void Game::UpdateUpgradeMenuFlags(const TankController&) {}
-
-// Tank update, world step, client step.
-void Game::UpdateTanks(float) {}
-void Game::Step(float) {}
 void Game::ClientStep(float) {}
 
 // Frame render root.

@@ -1,25 +1,21 @@
 #include "world/map/screen_projection.h"
 
-#include <array>
-
 #include "shell/camera/camera.h"
 #include "world/map/game_map.h"
 
-bool ProjectGroundPoint(const Camera& camera, const GameMap* map, int width, int height, float& sx, float& sy,
-                        float x, float z) {
-    const float w = float(width), h = float(height);
-    const float spanX = camera.viewMaxX - camera.viewMinX, spanZ = camera.viewMaxZ - camera.viewMinZ;
-    if (spanX == 0 || spanZ == 0) return false;
-    auto project = [&](float px, float pz) {
-        sx = (px - camera.viewMinX) * w / spanX;
-        sy = h - (pz - camera.viewMinZ) * h / spanZ;
-        return sx >= 0 && sx < w && sy >= 0 && sy < h;
+bool ProjectToScreen(const Camera& camera, int width, int height, const GameMap* map, float& sx, float& sy, float x,
+                     float z) {
+    const float W = float(width), H = float(height);
+    const float x0 = camera.viewMinX, z0 = camera.viewMinZ, x1 = camera.viewMaxX, z1 = camera.viewMaxZ;
+    auto onScreen = [&](float px, float pz) {
+        sx = (px - x0) * W / (x1 - x0);
+        sy = H - (pz - z0) * H / (z1 - z0);
+        return 0 <= sx && sx < W && 0 <= sy && sy < H;
     };
-    if (!map || !map->scrolling) return project(x, z);
-    const float s = map->MapSize();
-    constexpr std::array<std::array<int, 2>, 9> kImages{
-        {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+    if (!map || !map->scrolling) return onScreen(x, z);
+    static constexpr int kImages[9][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    const float S = map->MapSize();
     for (const auto& image : kImages)
-        if (project(x + float(image[0]) * s, z + float(image[1]) * s)) return true;
+        if (onScreen(x + float(image[0]) * S, z + float(image[1]) * S)) return true;
     return false;
 }

@@ -1,12 +1,13 @@
-// Where a ground point shows on the screen of a camera, with the wrap images of a scrolling map.
+// Where a ground point shows on a screen that sees the camera's visible ground rectangle: world x
+// runs left to right and world z up the screen. The game and the level editor both project.
 #pragma once
 
 class Camera;
 class GameMap;
 
-// (x, z) projected through the camera's visible ground rectangle onto a width x height screen:
-// world x runs left to right, world z bottom to top. True when the point, or on a scrolling map
-// the first of its images shifted by the map size, lies on screen (0 <= sx < width, 0 <= sy <
-// height); (sx, sy) then hold that position, else the position of the last image tried.
-bool ProjectGroundPoint(const Camera& camera, const GameMap* map, int width, int height, float& sx, float& sy,
-                        float x, float z);
+// The pixel (sx, sy) of the point on a screen of width x height pixels, and whether it lies on the
+// screen (0 <= sx < width, 0 <= sy < height). On a scrolling map the images of the point one map
+// size away are tried too, the point itself first, and the first on screen wins; when none is,
+// sx and sy hold the last image tried. `map` may be null (no images).
+bool ProjectToScreen(const Camera& camera, int width, int height, const GameMap* map, float& sx, float& sy, float x,
+                     float z);
