@@ -64,6 +64,20 @@ TEST(EditorScene, DrawsTheGroundAndTheWallsWithTheirTexturesAndSelectedWallsPlai
     EXPECT_GT(wall.r, wall.b + 40) << wall.r << " " << wall.g << " " << wall.b;
     EXPECT_GT(ground.b, ground.r + 40) << ground.r << " " << ground.g << " " << ground.b;
 
+    // A wall added later is drawn too, and everything else as before.
+    const math::Vec3 more[3] = {{-40, 0, -30}, {-20, 0, -30}, {-20, 0, -10}};
+    ASSERT_TRUE(map.AddWallFromCorners(more, 5, 3));
+    float nx = 0, ny = 0;
+    ASSERT_TRUE(c.ScreenPoint(-22, -28, nx, ny));
+    for (int frame = 0; frame < 3; ++frame) {
+        device.Present();
+        c.Render();
+    }
+    const Rgb added = PixelAt(device, uint32_t(nx), uint32_t(ny)), groundAfter = PixelAt(device, uint32_t(gx), uint32_t(gy));
+    EXPECT_GT(added.r, added.b + 40) << added.r << " " << added.g << " " << added.b;
+    EXPECT_EQ(groundAfter.b, ground.b);
+    EXPECT_EQ(groundAfter.r, ground.r);
+
     map.GetWall(0).Select();
     c.Render();
     const Rgb selected = PixelAt(device, uint32_t(sx), uint32_t(sy));
