@@ -50,7 +50,7 @@ bool IsMapPath(std::string_view path) {
 
 // The game's maps load their textures on the game's device.
 MapGraphics& GameMapGraphics() {
-    static DeviceMapGraphics graphics;
+    static SpriteMapGraphics graphics;
     return graphics;
 }
 

@@ -1,63 +1,47 @@
-// The map on GlobalState's device: textures as sprites, the hint icon and the minimap in the
-// texture table, and the CPU-built meshes of the ground and the walls drawn as models.
+// The map's textures and meshes on a device: the graphics side that loads the map's textures,
+// and a drawer that turns its CPU-built meshes (walls, ground) into device meshes and draws them.
 #pragma once
 #include <memory>
-#include <string>
+#include <unordered_map>
 
+#include "platform/gfx/device.h"
+#include "platform/gfx/mesh.h"
 #include "world/map/map_graphics.h"
 
-class Model;
-class Sprite2D;
-
-// A map texture drawn with a sprite: one loaded for the map, or whatever sprite an entry of the
-// texture table holds when it is drawn.
-class SpriteTexture : public MapTexture {
+// A map texture loaded on a device; null `texture` when the file did not load.
+class DeviceMapTexture final : public MapTexture {
 public:
-    explicit SpriteTexture(std::unique_ptr<Sprite2D> owned);
-    explicit SpriteTexture(Sprite2D* const& tableEntry);
-    ~SpriteTexture() override;
-    Sprite2D* Sprite() const { return entry_ ? *entry_ : owned_.get(); }
-
-private:
-    std::unique_ptr<Sprite2D> owned_;
-    Sprite2D* const* entry_ = nullptr;
+    std::unique_ptr<gfx::Texture> texture;
 };
 
-// The sprite a map texture draws with; null for none, or for a texture some other graphics side
-// made.
-Sprite2D* SpriteOf(const MapTexture* texture);
-
-// What the game and the level editor give their maps: textures loaded on GlobalState's device,
-// the hint icon of entry 95 and the minimap in entry 96 of its texture table.
-class DeviceMapGraphics : public MapGraphics {
+class DeviceMapGraphics final : public MapGraphics {
 public:
-    DeviceMapGraphics();
-    ~DeviceMapGraphics() override;
+    explicit DeviceMapGraphics(gfx::Device& device) : device_(device) {}
     std::unique_ptr<MapTexture> LoadTexture(const std::string& path) override;
-    const MapTexture* HintIcon() override { return &hintIcon_; }
-    // A 256 x 256 A8R8G8B8 texture with the image's three levels replaces entry 96's.
-    void SetMinimap(const MinimapImage& image) override;
+    const MapTexture* HintIcon() override { return nullptr; }
+    void SetMinimap(const MinimapImage&) override {}
 
 private:
-    SpriteTexture hintIcon_;
+    gfx::Device& device_;
 };
 
-// A mesh built on the CPU, drawn through a model that is made from it on its first draw.
-class MeshModel {
+class MapMeshDrawer {
 public:
-    MeshModel();
-    ~MeshModel();
-    MeshModel(MeshModel&&) noexcept;
-    MeshModel& operator=(MeshModel&&) noexcept;
-
-    // Draws the geometry with the subsets' textures, or untextured. Nothing without GlobalState's
-    // device or for empty geometry.
-    void Render(const MeshGeometry& geometry, bool untextured);
-    // The geometry's vertices moved; its faces and subsets stayed.
-    void UpdateVertices(const MeshGeometry& geometry);
-    // The geometry changed: the next draw makes the model again.
-    void Reset();
+    explicit MapMeshDrawer(gfx::Device& device) : device_(device) {}
+    // Draws the mesh translated by the offset with the fixed-function pipeline; untextured draws
+    // every subset without its texture. The device mesh is made on the first draw and again
+    // whenever the mesh has changed since.
+    void Draw(const MeshGeometry& mesh, const math::Vec3& offset, bool untextured);
+    // The device meshes of meshes not drawn since the last call are released.
+    void EndFrame();
+    void Clear() { cache_.clear(); }
 
 private:
-    std::unique_ptr<Model> model_;
+    struct Entry {
+        MeshGeometry drawn;  // the mesh as it was when the device mesh was made
+        std::unique_ptr<gfx::Mesh> mesh;
+        bool used = false;
+    };
+    gfx::Device& device_;
+    std::unordered_map<const MeshGeometry*, Entry> cache_;
 };
