@@ -115,6 +115,8 @@ public:
     void CreateIntroLogo();
     // Draws the frame.
     void Render();
+    // The main-menu frame of state 0: the intro while it runs, then the title and the menu.
+    void RenderMenuFrame();
     void LoadRegistrySettings();
     void SaveRegistrySettings();
     // Loads a sound file into a slot; a failure ends the program. Returns the code.

@@ -2,6 +2,7 @@
 // does nothing (or returns the neutral value) until its own file takes it over; the comment above
 // each group names the subsystem it belongs to.
 #include "frontend/front_end_menu.h"
+#include "frontend/intro_logo.h"
 #include "net/net_session.h"
 #include "world/game/game.h"
 
@@ -31,15 +32,23 @@ void Game::ClientStep(float) {}
 void Game::Render() {}
 
 // Menus and screens.
-FrontEndMenu::FrontEndMenu(Game* game) : game(game) {}
-void FrontEndMenu::UpdateMainMenu(float) {}
 void FrontEndMenu::UpdateColourSelect(float) {}
 void FrontEndMenu::UpdatePlayerSetup(float) {}
+void FrontEndMenu::EnableTeamItems() {}
+void DrawPleaseWaitScreen() {}
 void FrontEndMenu::BeginGameSetup() {}
+bool FrontEndMenu::StartCampaignLevel() { return false; }
 void FrontEndMenu::UpdateBriefing(float) {}
 void FrontEndMenu::UpdateLevelWon(float) {}
 void FrontEndMenu::UpdateLevelLost(float) {}
 void FrontEndMenu::UpdatePauseMenu(float) {}
+
+// Server list and master-server requests.
+void FrontEndMenu::FetchServerList() {}
+void FrontEndMenu::RegisterWithMasterServer(const std::string&, const std::string&, int) {}
+
+// Intro logo.
+void IntroLogo::Render() {}
 
 // Session messages, message dispatch and the network tick.
 void NetSession::SendMapName(const std::string&, int) {}

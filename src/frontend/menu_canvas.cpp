@@ -1,0 +1,32 @@
+#include "frontend/menu_canvas.h"
+
+#include "shell/font/texture_font.h"
+#include "shell/global_state.h"
+#include "shell/sprite/sprite_2d.h"
+
+MenuCanvas* MenuCanvas::current_ = nullptr;
+
+MenuCanvas& MenuCanvas::Current() {
+    static MenuCanvas screen;
+    return current_ ? *current_ : screen;
+}
+
+void MenuCanvas::Text(float x, float y, float size, gfx::Color colour, std::string_view text, uint32_t flags,
+                      bool shadow) {
+    TextureFont* font = globalState.font;
+    if (!font) return;
+    if (shadow)
+        DrawTextShadowed(*font, x, y, 0, size, size, colour, text, flags);
+    else
+        font->DrawText(x, y, 0, size, size, colour, text, flags);
+}
+
+void MenuCanvas::Picture(int texture, int left, int top, int right, int bottom, float sourceTop, float sourceLeft,
+                         float sourceBottom, float sourceRight, float alpha) {
+    if (texture < 0 || texture >= GlobalState::kTextureCount) return;
+    Sprite2D* sprite = globalState.textures[size_t(texture)];
+    if (sprite) sprite->Draw(left, top, right, bottom, sourceTop, sourceLeft, sourceBottom, sourceRight, alpha, 0xFFFFFF);
+}
+
+int FontToPixelX(float x) { return int(float(globalState.screenWidth) / 2 * (1 + x)); }
+int FontToPixelY(float y) { return int(float(globalState.screenHeight) / 2 * (1 + y)); }
