@@ -36,6 +36,8 @@ void Line(float x, float y, float size, gfx::Color colour, std::string_view text
 }
 
 void Centred(float y, float size, gfx::Color colour, std::string_view text) {
+    // The items that stand for list pages, and the main menu's header, have no text.
+    if (text.empty()) return;
     Line(0, y, size, colour, text, TextureFont::kCentreX);
 }
 
