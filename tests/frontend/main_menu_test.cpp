@@ -109,6 +109,14 @@ TEST_F(MainMenu, EscapeGoesBackButQuitsOnlyFromTheConfirmation) {
     }
 }
 
+TEST_F(MainMenu, WhileThePauseMenuIsUpTheMainMenuLeavesTheKeysToIt) {
+    menu.pauseMenuShown = true;
+    menu.currentItem = 47;
+    Release(kEscape);
+    EXPECT_EQ(game.keyReleased[kEscape], 1);
+    EXPECT_EQ(menu.currentItem, 47);
+}
+
 TEST_F(MainMenu, ListPagesWrapAtBothEnds) {
     GameApp app;
     app.displaySizes = {1, 2, 3};
