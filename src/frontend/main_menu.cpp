@@ -593,6 +593,7 @@ void MainMenu::ConnectToAnsweringHost() {
     DrawPleaseWaitScreen();
     session.Connect(host);
     // The host names its map once the client is in.
+    g_.activeHint = nullptr;
     delete g_.map;
     g_.map = nullptr;
 }

@@ -131,6 +131,8 @@ void FrontEndMenu::SaveCampaignProgress() {
 }
 
 void FrontEndMenu::LoadSelectedMap() {
+    // A hint being shown would be one of the old map's own.
+    game->activeHint = nullptr;
     delete game->map;
     // The preview is never drawn or played: it needs neither graphics nor an owner.
     game->map = new GameMap(nullptr, nullptr);
