@@ -30,6 +30,33 @@ void SetLightParameters(gfx::Effect& effect, const math::Vec3& lightPosition, co
 
 }  // namespace
 
+void SetSceneDeviceStates(gfx::Device& device) {
+    using gfx::RenderState, gfx::TextureStageState;
+    device.SetRenderState(RenderState::ZEnable, true);
+    device.SetRenderState(RenderState::Ambient, 0x00202020u);
+    device.SetRenderState(RenderState::CullMode, gfx::Cull::CCW);
+    device.SetRenderState(RenderState::Lighting, true);
+    device.SetRenderState(RenderState::ZFunc, gfx::CompareFunc::LessEqual);
+    device.SetRenderState(RenderState::Clipping, true);
+    device.SetRenderState(RenderState::ClipPlaneEnable, 0u);
+    device.SetTextureStageState(0, TextureStageState::ColorArg1, gfx::TextureArg::Texture);
+    device.SetTextureStageState(0, TextureStageState::ColorArg2, gfx::TextureArg::Diffuse);
+    device.SetTextureStageState(0, TextureStageState::ColorOp, gfx::TextureOp::Modulate);
+    device.SetTextureStageState(0, TextureStageState::AlphaArg1, gfx::TextureArg::Texture);
+    device.SetTextureStageState(0, TextureStageState::AlphaArg2, gfx::TextureArg::Diffuse);
+    device.SetTextureStageState(0, TextureStageState::AlphaOp, gfx::TextureOp::Modulate);
+    device.SetTextureStageState(1, TextureStageState::ColorOp, gfx::TextureOp::Disable);
+    device.SetTextureStageState(1, TextureStageState::AlphaOp, gfx::TextureOp::Disable);
+    device.SetSamplerState(0, gfx::SamplerState::MipFilter, gfx::Filter::Point);
+    device.SetVertexFormat(gfx::kFormatPosNormalTex);
+}
+
+void SetupSceneLight(gfx::Device& device) {
+    for (uint32_t i = 0; i < gfx::kMaxLights; ++i) device.LightEnable(i, false);
+    device.SetLight(0, globalState.light);
+    device.LightEnable(0, true);
+}
+
 void SetScreenSizeAndProjection(int width, int height) {
     globalState.screenWidth = width;
     globalState.screenHeight = height;

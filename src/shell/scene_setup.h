@@ -1,6 +1,13 @@
 // Scene services every pass uses.
 #pragma once
+#include "platform/gfx/device.h"
 #include "platform/gfx/types.h"
+
+// The render states, texture stages, sampler and vertex format every pass of both programs starts
+// from; a device reset puts Direct3D's defaults back, so they are set again after each.
+void SetSceneDeviceStates(gfx::Device& device);
+// Light 0 is the scene's light (globalState.light) and the other lights are off.
+void SetupSceneLight(gfx::Device& device);
 
 // Keeps the screen size in globalState and gives its device the game's projection: a vertical
 // field of view of pi/4 at the aspect 4/3 whatever the screen's shape, near 1, far 2000.

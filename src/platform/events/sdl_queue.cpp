@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "platform/events/events.h"
+#include "platform/events/sdl_client_area.h"
 
 namespace events {
 
@@ -54,7 +55,7 @@ private:
         }
         if (e.type == SDL_MOUSEMOTION) {
             if (!Ours(e.motion.windowID)) return false;
-            out = {Kind::MouseMove, 0, e.motion.x, e.motion.y};
+            out = {Kind::MouseMove, 0, e.motion.x, e.motion.y - sdl_client_area::MenuBarHeightOf(e.motion.windowID)};
             return true;
         }
         if (e.type != SDL_WINDOWEVENT || !Ours(e.window.windowID)) return false;
@@ -68,7 +69,10 @@ private:
             case SDL_WINDOWEVENT_EXPOSED: out = {Kind::Exposed}; return true;
             // SDL sends SIZE_CHANGED for every change of the size, RESIZED only for those the
             // user or the window manager made: the first is the one to follow.
-            case SDL_WINDOWEVENT_SIZE_CHANGED: out = {Kind::SizeChanged, 0, e.window.data1, e.window.data2}; return true;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                out = {Kind::SizeChanged, 0, e.window.data1,
+                       e.window.data2 - sdl_client_area::MenuBarHeightOf(e.window.windowID)};
+                return true;
             default: return false;
         }
     }

@@ -2,6 +2,7 @@
 // adapters and display modes, answers what formats a device can use, and creates the window and
 // the device. CreateDriver picks the back end.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,22 @@ public:
     // The back end's own window object (an SDL_Window* for OpenGL, null headless), for the
     // other platform services that attach to the same window.
     virtual void* NativeHandle() const = 0;
+
+    // The menu bar: pixels along the top of the window outside the client area. Setting it keeps
+    // the client area's size (the window grows or shrinks by the difference); pictures and client
+    // coordinates begin below it.
+    virtual void SetMenuBarHeight(uint32_t pixels) { menuBarHeight_ = pixels; }
+    uint32_t MenuBarHeight() const { return menuBarHeight_; }
+    // Drawn over the whole window after each presented picture and before it shows (the menu bar
+    // and the dialogs over the picture); empty for none. Windows that show no pictures never call it.
+    void SetPresentOverlay(std::function<void()> overlay) { overlay_ = std::move(overlay); }
+    const std::function<void()>& PresentOverlay() const { return overlay_; }
+
+protected:
+    uint32_t menuBarHeight_ = 0;
+
+private:
+    std::function<void()> overlay_;
 };
 
 struct WindowDesc {

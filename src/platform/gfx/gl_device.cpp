@@ -1,5 +1,7 @@
 #include "platform/gfx/gl_device.h"
 
+#include "platform/events/sdl_client_area.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -431,10 +433,12 @@ bool GlDevice::Init(std::string* error) {
 bool GlDevice::ApplyWindow(const PresentParams& params, std::string* error) {
     if (params.windowed) {
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
+        // The client area holds the back buffer; a menu bar lies above it.
+        const int bar = sdl_client_area::MenuBarHeight(window_);
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        if (uint32_t(w) != params.backBufferWidth || uint32_t(h) != params.backBufferHeight)
-            SDL_SetWindowSize(window_, int(params.backBufferWidth), int(params.backBufferHeight));
+        if (uint32_t(w) != params.backBufferWidth || uint32_t(h - bar) != params.backBufferHeight)
+            SDL_SetWindowSize(window_, int(params.backBufferWidth), int(params.backBufferHeight) + bar);
     } else {
         SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, int(params.backBufferWidth), int(params.backBufferHeight),
                              int(params.refreshRate), nullptr};
@@ -525,13 +529,31 @@ Result GlDevice::DoPresent() {
     const Surface* back = GetBackBuffer();
     GLuint fb = FramebufferFor(back, nullptr);
     if (!fb) return Result::Failed;
-    int w = 0, h = 0;
+    int w = 0, h = 0, windowW = 0, windowH = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    // The picture fills the client area, below the menu bar (in drawable pixels).
+    const int bar = windowH > 0 ? sdl_client_area::MenuBarHeight(window_) * h / windowH : 0;
+    const int top = h - bar;
     GLint bw = GLint(back->Desc().width), bh = GLint(back->Desc().height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (bar > 0) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        renderValid_ = false;
+        pending_ |= kDirtyRender;
+    }
     // Row 0 of the back buffer is the top of the picture: flip it onto the window.
-    glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == h ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, bw, bh, 0, top, w, 0, GL_COLOR_BUFFER_BIT, bw == w && bh == top ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (auto* window = static_cast<Window*>(SDL_GetWindowData(window_, kWindowKey)); window && window->PresentOverlay()) {
+        glViewport(0, 0, w, h);
+        window->PresentOverlay()();
+        pending_ |= kDirtyViewport;
+    }
     SDL_GL_SwapWindow(window_);
     framebuffer_ = ~0u;
     pending_ |= kDirtyTarget;

@@ -15,6 +15,9 @@
 
 namespace gfx::gl {
 
+// The SDL window's data entry that points back at its gfx::Window.
+inline constexpr const char* kWindowKey = "tv.gfxWindow";
+
 class GlDevice;
 
 // A surface with a renderbuffer of its own: the back buffer, its depth surface, or a depth surface

@@ -2,6 +2,7 @@
 // context.
 #include <algorithm>
 
+#include "platform/events/sdl_client_area.h"
 #include "platform/gfx/gl_device.h"
 
 namespace gfx::gl {
@@ -40,7 +41,9 @@ void SetContextAttributes() {
 
 class GlWindow : public Window {
 public:
-    GlWindow(SDL_Window* window, std::string title) : window_(window), title_(std::move(title)) {}
+    GlWindow(SDL_Window* window, std::string title) : window_(window), title_(std::move(title)) {
+        SDL_SetWindowData(window_, kWindowKey, this);
+    }
     ~GlWindow() override { SDL_DestroyWindow(window_); }
     const std::string& Title() const override { return title_; }
     void SetTitle(const std::string& title) override {
@@ -55,11 +58,17 @@ public:
     uint32_t ClientHeight() const override {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        return uint32_t(h);
+        return uint32_t(std::max(h - sdl_client_area::MenuBarHeight(window_), 0));
     }
     void SetClientSize(uint32_t width, uint32_t height) override {
         if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
-            SDL_SetWindowSize(window_, int(width), int(height));
+            SDL_SetWindowSize(window_, int(width), int(height) + sdl_client_area::MenuBarHeight(window_));
+    }
+    void SetMenuBarHeight(uint32_t pixels) override {
+        const uint32_t width = ClientWidth(), height = ClientHeight();
+        menuBarHeight_ = pixels;
+        sdl_client_area::SetMenuBarHeight(window_, int(pixels));
+        SetClientSize(width, height);
     }
     void SetCursorClipped(bool clipped) override { SDL_SetWindowGrab(window_, clipped ? SDL_TRUE : SDL_FALSE); }
     void* NativeHandle() const override { return window_; }

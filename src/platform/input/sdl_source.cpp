@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/events/sdl_client_area.h"
 #include "platform/input/input.h"
 #include "platform/input/scancodes.h"
 #include "platform/input/source.h"
@@ -223,7 +224,8 @@ private:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             mouse_.dx += e.motion.xrel;
             mouse_.dy += e.motion.yrel;
-            cursorX_ = e.motion.x, cursorY_ = e.motion.y;
+            // In client coordinates: below the window's menu bar.
+            cursorX_ = e.motion.x, cursorY_ = e.motion.y - sdl_client_area::MenuBarHeightOf(e.motion.windowID);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;

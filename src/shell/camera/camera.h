@@ -14,6 +14,9 @@ public:
     void SetTargetAndRecompute(float x, float y, float z);
     // Moves by the delta and stays there.
     void MoveBy(float dx, float dy, float dz);
+    // The level editor's zoom: the target moves by the delta and the view is recomputed; the
+    // camera then glides after it.
+    void MoveTargetBy(float dx, float dy, float dz);
     // Jumps to the point; while shaking, only the point the shake returns to changes.
     void SetPosition(float x, float y, float z);
     // The point the camera heads for (while shaking, the point it returns to).

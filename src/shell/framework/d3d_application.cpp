@@ -24,6 +24,14 @@ uint32_t FrameLimiterSleepMs(double elapsedSeconds) {
     return uint32_t((kPass - elapsedSeconds) * 1000);
 }
 
+int32_t CheckProgramDeviceCaps(const gfx::DeviceCaps& caps, uint32_t behaviourFlags) {
+    if (behaviourFlags & kPureDevice) return app::kFail;
+    if ((behaviourFlags & (kHardwareVertexProcessing | kMixedVertexProcessing)) && caps.vertexShaderVersion < 0x100 &&
+        (caps.maxVertexBlendMatrices < 2 || !caps.directionalLights))
+        return app::kFail;
+    return app::kOk;
+}
+
 D3DApplication::D3DApplication() { Pause(true); }
 
 D3DApplication::~D3DApplication() {
@@ -38,7 +46,13 @@ int32_t D3DApplication::CheckDeviceCaps(const gfx::DeviceCaps&, uint32_t, gfx::F
     return app::kOk;
 }
 
-int32_t D3DApplication::Create() {
+int32_t D3DApplication::Create() { return CreateApplication(nullptr); }
+
+int32_t D3DApplication::CreateWithMenu(const std::function<bool(gfx::Window&)>& attachMenu) {
+    return CreateApplication(&attachMenu);
+}
+
+int32_t D3DApplication::CreateApplication(const std::function<bool(gfx::Window&)>* attachMenu) {
     std::string error;
     driver_ = platform.createDriver(&error);
     if (!driver_) {
@@ -56,6 +70,10 @@ int32_t D3DApplication::Create() {
     if (!app::Failed(code) && !window_) {
         window_ = driver_->CreateWindow({title_, creationWidth_, creationHeight_}, &error);
         if (!window_) code = app::kNoWindow;
+        if (window_ && attachMenu) {
+            hasMenu_ = (*attachMenu)(*window_);
+            if (!hasMenu_) code = app::kNoWindow;
+        }
     }
     if (!app::Failed(code)) {
         if (!events_) events_ = platform.createEvents(*window_);

@@ -94,6 +94,12 @@ public:
     virtual int32_t Create();
     // The message loop with the frame limiter; returns the exit code once the window has closed.
     virtual int Run();
+    // Create for a window with a menu bar: `attachMenu` is given the new window before anything
+    // is sized by it and puts the menu bar on it (the window keeps its client size). When it
+    // fails, start-up fails as when the window cannot be made.
+    int32_t CreateWithMenu(const std::function<bool(gfx::Window&)>& attachMenu);
+    // Run without the frame limiter: frames as often as the device presents them.
+    int RunWithoutFrameLimit() { return MessageLoop(false); }
     virtual void HandleMessage(const events::Message& message);
     // Counted: the application is active while no pause is outstanding.
     virtual void Pause(bool pause);
@@ -153,6 +159,8 @@ protected:
     // What WM_CLOSE does: the device and its objects, the driver, Cleanup, the menu and the
     // window go, and the loop ends with exit code 0.
     void Close();
+    // The start-up of Create, with the menu bar attached to the window when `attachMenu` is set.
+    int32_t CreateApplication(const std::function<bool(gfx::Window&)>* attachMenu);
     // Sleeps out the rest of 10 ms since the previous pass of the loop.
     void LimitFrameRate();
     // The window's client size as it was last taken.
@@ -205,6 +213,10 @@ private:
     uint32_t statsFrames_ = 0;
     double statsLastTime_ = 0;
 };
+
+// The device test both programs make: no pure device, and hardware or mixed vertex processing only
+// with vertex shaders or two blend matrices and directional lights.
+int32_t CheckProgramDeviceCaps(const gfx::DeviceCaps& caps, uint32_t behaviourFlags);
 
 // The whole milliseconds the frame limiter sleeps after a pass that took `elapsedSeconds`.
 uint32_t FrameLimiterSleepMs(double elapsedSeconds);

@@ -24,11 +24,7 @@ GameApp::~GameApp() {
 }
 
 int32_t GameApp::CheckDeviceCaps(const gfx::DeviceCaps& caps, uint32_t behaviourFlags, gfx::Format, gfx::Format) {
-    if (behaviourFlags & kPureDevice) return app::kFail;
-    if ((behaviourFlags & (kHardwareVertexProcessing | kMixedVertexProcessing)) && caps.vertexShaderVersion < 0x100 &&
-        (caps.maxVertexBlendMatrices < 2 || !caps.directionalLights))
-        return app::kFail;
-    return app::kOk;
+    return CheckProgramDeviceCaps(caps, behaviourFlags);
 }
 
 int32_t GameApp::InitializeScene() {

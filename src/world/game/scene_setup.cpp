@@ -5,6 +5,7 @@
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/particles/particle_system.h"
+#include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
 #include "world/game/game.h"
 #include "world/objects/tank.h"
@@ -13,28 +14,6 @@ namespace {
 
 // Pixel shaders 2.0 draw the shadow-map effect.
 constexpr uint32_t kEffectShaderVersion = 0x200;
-
-// The states every pass starts from; a device reset puts Direct3D's defaults back.
-void SetDeviceStates(gfx::Device& device) {
-    using gfx::RenderState, gfx::TextureStageState;
-    device.SetRenderState(RenderState::ZEnable, true);
-    device.SetRenderState(RenderState::Ambient, 0x00202020u);
-    device.SetRenderState(RenderState::CullMode, gfx::Cull::CCW);
-    device.SetRenderState(RenderState::Lighting, true);
-    device.SetRenderState(RenderState::ZFunc, gfx::CompareFunc::LessEqual);
-    device.SetRenderState(RenderState::Clipping, true);
-    device.SetRenderState(RenderState::ClipPlaneEnable, 0u);
-    device.SetTextureStageState(0, TextureStageState::ColorArg1, gfx::TextureArg::Texture);
-    device.SetTextureStageState(0, TextureStageState::ColorArg2, gfx::TextureArg::Diffuse);
-    device.SetTextureStageState(0, TextureStageState::ColorOp, gfx::TextureOp::Modulate);
-    device.SetTextureStageState(0, TextureStageState::AlphaArg1, gfx::TextureArg::Texture);
-    device.SetTextureStageState(0, TextureStageState::AlphaArg2, gfx::TextureArg::Diffuse);
-    device.SetTextureStageState(0, TextureStageState::AlphaOp, gfx::TextureOp::Modulate);
-    device.SetTextureStageState(1, TextureStageState::ColorOp, gfx::TextureOp::Disable);
-    device.SetTextureStageState(1, TextureStageState::AlphaOp, gfx::TextureOp::Disable);
-    device.SetSamplerState(0, gfx::SamplerState::MipFilter, gfx::Filter::Point);
-    device.SetVertexFormat(gfx::kFormatPosNormalTex);
-}
 
 void ReleaseShadowResources() {
     globalState.shadowMap.reset();
@@ -54,7 +33,7 @@ void Game::InitDevice(gfx::Window* window, gfx::Driver* driver, gfx::Device* dev
     this->window = window;
     globalState.screenWidth = width;
     globalState.screenHeight = height;
-    if (device) SetDeviceStates(*device);
+    if (device) SetSceneDeviceStates(*device);
     for (ControlBindings& table : keyboardBindings) table.isKeyboard = true;
     InitSound();
     InitInput();
@@ -82,9 +61,7 @@ void Game::CreateShadowMap() {
 void Game::SetupLight() {
     gfx::Device* device = globalState.device;
     if (!map || !device) return;
-    for (uint32_t i = 0; i < gfx::kMaxLights; ++i) device->LightEnable(i, false);
-    device->SetLight(0, globalState.light);
-    device->LightEnable(0, true);
+    SetupSceneLight(*device);
 }
 
 void Game::InvalidateDeviceObjects() {
@@ -99,7 +76,7 @@ void Game::InvalidateDeviceObjects() {
 }
 
 void Game::RestoreDeviceObjects() {
-    if (globalState.device) SetDeviceStates(*globalState.device);
+    if (globalState.device) SetSceneDeviceStates(*globalState.device);
     SetupLight();
     // Round clocks and respawns do not run on while the device was lost.
     const uint32_t now = os::TickCount();

@@ -108,6 +108,23 @@ public:
     // when the compile is complete; the next call then starts a new one.
     static constexpr int64_t kCompileWorkPerCall = 200000;
     float CompileStep(int64_t workPerCall = kCompileWorkPerCall);
+    // The level editor's wall operations, on the selected walls in array order.
+    bool SelectWallsInRect(float x1, float z1, float x2, float z2);
+    void DeselectAllWalls();
+    void MoveSelectedWalls(float dx, float dz);
+    void DeleteSelectedWalls();
+    void ChangeSelectedWallHeight(float d);
+    void ChangeSelectedWallElevation(float d);
+    void FlipSelectedWallsX();
+    void FlipSelectedWallsZ();
+    void RotateSelectedWalls();
+    void CopySelectedWalls();
+    // The level editor's bounds: sorted, the size from the x extent, the ground built again.
+    void SetBounds(float x1, float z1, float x2, float z2);
+    // The level editor's save, one slice a call: the compile's progress while it runs; once it is
+    // complete the map is written to `path` (WriteFile) and the result is -1, with `error` empty
+    // when the file was written and the reason when it was not.
+    float Save(const std::string& path, std::string* error, int64_t workPerCall = kCompileWorkPerCall);
 
     // Scrolling maps: rewrites the ground quad for the view rectangle so that it covers the view
     // and its texture stays fixed in the world; returns the translation to draw it with.

@@ -81,6 +81,23 @@ struct MapHint {
     MapHint(const MapTexture* icon_, std::string text_, float x_, float z_, float width_, float height_, int32_t kind_)
         : icon(icon_), text(std::move(text_)), x(x_), z(z_), width(width_), height(height_), kind(kind_) {}
 
+    // The screen point (x, y) of a screen width x height lies on the label box x, z, width,
+    // height, taken as fractions of the screen (the level editor's buttons); edges included.
+    bool ContainsPoint(int px, int py, int screenWidth, int screenHeight) const {
+        const float fx = float(px) / float(screenWidth), fy = float(py) / float(screenHeight);
+        return x <= fx && fx <= x + width && z <= fy && fy <= z + height;
+    }
+    // Drawn pressed for 100 units of frame step.
+    void PressBriefly() {
+        pressTimer = 100;
+        pressed = 1;
+    }
+    void TickPressTimer(float step) {
+        if (pressTimer <= 0) return;
+        pressTimer -= step;
+        if (pressTimer <= 0) pressed = 0;
+    }
+
     float pressTimer = 0;
     const MapTexture* icon = nullptr;  // not owned
     std::string text;
