@@ -2,6 +2,7 @@
 // action of every activated item, and the capture of a new control binding.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "frontend/front_end_menu.h"
 #include "net/net_session.h"
@@ -582,16 +583,17 @@ void MainMenu::JoinSelectedGame() {
 
 void MainMenu::ConnectToAnsweringHost() {
     NetSession& session = *g_.session;
-    // The list holds the latest answer first: its last valid entry answered first.
-    const HostListEntry* host = nullptr;
+    // The list holds the latest answer first: its last valid entry answered first. A copy is
+    // taken, as a late answer may still change the list while the join waits.
+    std::optional<HostListEntry> host;
     {
         std::lock_guard lock(session.hostListLock);
         for (const HostListEntry& entry : session.hostList)
-            if (entry.valid) host = &entry;
+            if (entry.valid) host = entry;
     }
     if (!host) return;
     DrawPleaseWaitScreen();
-    session.Connect(host);
+    session.Connect(&*host);
     // The host names its map once the client is in.
     g_.activeHint = nullptr;
     delete g_.map;
