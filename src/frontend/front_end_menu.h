@@ -123,6 +123,7 @@ public:
     MapInfo rotation;  // the chosen map or map list, with its position
     bool setupDone = false;
     bool levelWonStarted = false;
+    uint32_t levelWonTick = 0;  // when the level-won screen was first shown; 0 between screens
 
     // Where the network sessions that the menu makes live; null for the real network.
     std::shared_ptr<session::Network> network;

@@ -9,6 +9,7 @@
 
 #include "frontend/front_end_menu.h"
 #include "support/temp_dir.h"
+#include "world/map/game_map.h"
 #include "world/game/engine_fixture.h"
 
 namespace menutest {
@@ -38,6 +39,10 @@ protected:
         menu.visible = true;
         menu.repeatTimer = 0;
         game.keyboardBindings[0].isKeyboard = game.keyboardBindings[1].isKeyboard = true;
+    }
+    ~MenuFixture() override {
+        delete game.map;
+        game.map = nullptr;
     }
     // One menu frame after `ms` milliseconds with the key held.
     void Hold(int key, float ms = 20) {

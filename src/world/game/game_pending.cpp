@@ -34,13 +34,7 @@ void Game::Render() {}
 // Menus and screens.
 void FrontEndMenu::UpdateColourSelect(float) {}
 void FrontEndMenu::UpdatePlayerSetup(float) {}
-void FrontEndMenu::EnableTeamItems() {}
-void DrawPleaseWaitScreen() {}
 void FrontEndMenu::BeginGameSetup() {}
-bool FrontEndMenu::StartCampaignLevel() { return false; }
-void FrontEndMenu::UpdateBriefing(float) {}
-void FrontEndMenu::UpdateLevelWon(float) {}
-void FrontEndMenu::UpdateLevelLost(float) {}
 void FrontEndMenu::UpdatePauseMenu(float) {}
 
 // Server list and master-server requests.

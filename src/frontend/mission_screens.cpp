@@ -1,0 +1,140 @@
+// The screens around a campaign level: its start with the briefing, the level-won end briefing
+// and the mission-failed choice.
+#include <algorithm>
+
+#include "frontend/front_end_menu.h"
+#include "frontend/map_info.h"
+#include "platform/os/tick.h"
+#include "shell/input/input_slot.h"
+#include "shell/music/mp3_player.h"
+#include "world/game/game.h"
+#include "world/map/game_map.h"
+
+namespace {
+
+constexpr int kKeyReturn = 0x1C;
+constexpr int kKeyUp = 0xC8, kKeyDown = 0xD0;
+constexpr uint8_t kHeld = 0x80;
+constexpr float kStickThreshold = 0.8f;
+constexpr float kRepeat = 250;  // tick units on these screens
+constexpr uint32_t kWonInputDelayMs = 3000;
+constexpr int kPlayCampaignItem = 1;
+constexpr int kRetry = 0, kSaveAndExit = 1;
+
+const char* const kMenuMusic = "Music//menu.mp3";
+const char* const kMissionMusic = "Music//military.mp3";
+
+bool TakeReturn(Game& game) {
+    if (!game.keyReleased[kKeyReturn]) return false;
+    game.keyReleased[kKeyReturn] = 0;
+    return true;
+}
+
+// Fire let go on any device, or Return (whose latch is taken).
+bool Confirmed(Game& game) {
+    bool fired = std::any_of(game.inputSlots.begin(), game.inputSlots.end(),
+                             [](const InputSlot& slot) { return slot.fireReleased != 0; });
+    return TakeReturn(game) || fired;
+}
+
+void PlayMusic(Game& game, const char* path) {
+    if (game.musicOn && game.music) game.music->Play(path, 0);
+}
+
+// The end voice of a level: its voice file with "2" before the extension ("m1.mp3": "m12.mp3").
+std::string EndVoicePath(const std::string& voice) {
+    if (voice.size() < 4) return {};
+    return voice.substr(0, voice.size() - 4) + "2.mp3";
+}
+
+}  // namespace
+
+bool FrontEndMenu::StartCampaignLevel() {
+    levelWonStarted = false;
+    std::string path;
+    if (!FindCampaignLevel(game->campaignLevel, campaignFolder, path)) return false;
+    if (!game->LoadMap(path)) return false;
+    BeginGameSetup();
+    game->state = GameState::Briefing;
+    if (game->map && !game->map->voicePath.empty() && game->soundOn && game->music)
+        game->music->Play(game->map->voicePath, 1);
+    if (game->musicOn && game->music) {
+        game->music->Stop(0);
+        game->music->Play(kMissionMusic, 0);
+    }
+    currentItem = 0;
+    return true;
+}
+
+void FrontEndMenu::UpdateBriefing(float) {
+    if (game->musicOn && game->music && !game->music->playing[0]) game->music->Play(kMissionMusic, 0);
+    if (!Confirmed(*game)) return;
+    if (!setupDone) {
+        // The first level of a campaign: the players choose their colours.
+        setupDone = true;
+        game->state = GameState::ColourSelect;
+        return;
+    }
+    // Later levels keep the colours chosen for the first and start at once.
+    if (game->map) std::copy(savedUnitInputs.begin(), savedUnitInputs.end(), game->map->inputBinding.begin());
+    game->state = GameState::PlayerSetup;
+}
+
+void FrontEndMenu::UpdateLevelWon(float) {
+    const uint32_t now = os::TickCount();
+    if (levelWonTick == 0) levelWonTick = now;
+    if (!levelWonStarted) {
+        const std::string voice = game->map ? EndVoicePath(game->map->voicePath) : std::string();
+        if (!voice.empty() && game->soundOn && game->music) game->music->Play(voice, 1);
+        levelWonStarted = true;
+        PlayMusic(*game, kMissionMusic);
+    }
+    if (now - levelWonTick < kWonInputDelayMs) {
+        // A press this early is not kept for later either.
+        TakeReturn(*game);
+        return;
+    }
+    if (!Confirmed(*game)) return;
+    ++game->campaignLevel;
+    levelWonTick = 0;
+    // The level reached is kept even when the player leaves before playing it.
+    SaveCampaignProgress();
+    if (StartCampaignLevel()) return;
+    // The campaign is over.
+    game->state = GameState::MainMenu;
+    currentItem = kPlayCampaignItem;
+    PlayMusic(*game, kMenuMusic);
+}
+
+void FrontEndMenu::UpdateLevelLost(float step) {
+    Game& g = *game;
+    bool up = (g.keyState[kKeyUp] & kHeld) != 0, down = (g.keyState[kKeyDown] & kHeld) != 0;
+    for (const InputSlot& slot : g.inputSlots) {
+        up = up || slot.moveZ > kStickThreshold;
+        down = down || slot.moveZ < -kStickThreshold;
+    }
+    const bool select = Confirmed(g);
+    if (repeatTimer <= 0) {
+        if (up) {
+            repeatTimer = kRepeat;
+            retryChoice = retryChoice <= kRetry ? kSaveAndExit : retryChoice - 1;
+        } else if (down) {
+            repeatTimer = kRepeat;
+            retryChoice = retryChoice >= kSaveAndExit ? kRetry : retryChoice + 1;
+        }
+    } else {
+        repeatTimer -= step;
+    }
+    if (!select) return;
+    if (retryChoice == kSaveAndExit) {
+        SaveCampaignProgress();
+        currentItem = kPlayCampaignItem;
+        g.state = GameState::MainMenu;
+        PlayMusic(g, kMenuMusic);
+    } else {
+        // The frame driver sets up the next round at once.
+        g.stateChangeTick = 0;
+        g.pauseStartTick = 0;
+        g.state = GameState::RoundOver;
+    }
+}
