@@ -3,6 +3,7 @@
 
 #include "menu_fixture.h"
 #include "platform/os/files.h"
+#include "shell/global_state.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
 
@@ -167,6 +168,14 @@ TEST_F(Screens, AMissingCampaignLevelDoesNotStart) {
     EXPECT_FALSE(menu.StartCampaignLevel());
     EXPECT_FALSE(menu.levelWonStarted);
     EXPECT_EQ(game.state, GameState::LevelWon);
+}
+
+TEST_F(Screens, ThePleaseWaitPictureIsPresentedAtOnce) {
+    ASSERT_EQ(globalState.device, device.get());
+    const uint32_t presents = device->PresentCount(), scenes = device->SceneCount();
+    DrawPleaseWaitScreen();
+    EXPECT_EQ(device->PresentCount(), presents + 1);
+    EXPECT_EQ(device->SceneCount(), scenes + 1);
 }
 
 }  // namespace
