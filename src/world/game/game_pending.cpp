@@ -35,7 +35,6 @@ void Game::Render() {}
 void FrontEndMenu::UpdateColourSelect(float) {}
 void FrontEndMenu::UpdatePlayerSetup(float) {}
 void FrontEndMenu::BeginGameSetup() {}
-void FrontEndMenu::UpdatePauseMenu(float) {}
 
 // Server list and master-server requests.
 void FrontEndMenu::FetchServerList() {}
@@ -46,6 +45,7 @@ void IntroLogo::Render() {}
 
 // Session messages, message dispatch and the network tick.
 void NetSession::SendMapName(const std::string&, int) {}
+void NetSession::SendLeaving() {}
 void NetSession::OnReceive(int32_t, std::span<const uint8_t>) {}
 void Game::HandleNetMessage(NetMessage&) {}
 void Game::UpdateNetwork() {}

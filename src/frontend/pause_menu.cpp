@@ -1,0 +1,123 @@
+// The in-game pause menu: resume, restart, and quitting to the main menu or leaving the game,
+// each of the last two behind a confirmation.
+#include "frontend/front_end_menu.h"
+#include "net/net_session.h"
+#include "platform/os/tick.h"
+#include "shell/input/input_slot.h"
+#include "shell/music/mp3_player.h"
+#include "world/game/game.h"
+#include "world/objects/tank.h"
+
+namespace {
+
+constexpr int kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeyUp = 0xC8, kKeyDown = 0xD0;
+constexpr uint8_t kHeld = 0x80;
+constexpr float kStickThreshold = 0.8f;
+constexpr float kRepeat = 250;  // tick units
+constexpr uint32_t kLastServiceMs = 100;
+
+enum PauseItem : int {
+    kResume = 45,
+    kRestart = 46,
+    kQuitToMenu = 47,
+    kExit = 48,
+    kQuitYes = 49,
+    kQuitNo = 50,
+    kExitYes = 51,
+    kExitNo = 52,
+};
+constexpr int kPlayCampaignItem = 1;
+
+bool IsClient(const Game& game) { return game.session && !game.session->isHost && game.session->joined; }
+bool IsNetworkGame(const Game& game) { return game.session && (game.session->isHost || game.session->joined); }
+
+}  // namespace
+
+void FrontEndMenu::UpdatePauseMenu(float step) {
+    Game& g = *game;
+    bool up = (g.keyState[kKeyUp] & kHeld) != 0, down = (g.keyState[kKeyDown] & kHeld) != 0, select = false;
+    for (const InputSlot& slot : g.inputSlots) {
+        up = up || slot.moveZ > kStickThreshold;
+        down = down || slot.moveZ < -kStickThreshold;
+        select = select || slot.fireReleased;
+    }
+    if (g.keyReleased[kKeyReturn]) {
+        g.keyReleased[kKeyReturn] = 0;
+        select = true;
+    }
+    if (currentItem < kResume || currentItem > kExitNo) currentItem = kResume;
+
+    if (!select) {
+        if (!up && !down && repeatTimer <= kRepeat) repeatTimer = 0;
+        if (repeatTimer > 0) {
+            repeatTimer -= step;
+        } else if (up || down) {
+            auto next = [&](int id) { return down ? items[size_t(id)].down : items[size_t(id)].up; };
+            currentItem = next(currentItem);
+            // A client cannot restart the host's round.
+            if (currentItem == kRestart && IsClient(g)) currentItem = next(currentItem);
+            repeatTimer = kRepeat;
+        }
+        return;
+    }
+
+    switch (currentItem) {
+        case kResume:
+            currentItem = 0;
+            pauseMenuShown = false;
+            if (!IsNetworkGame(g)) {
+                // The world stood still: the round clock and the respawns wait as long.
+                const uint32_t paused = os::TickCount() - g.pauseStartTick;
+                g.roundStartTick += paused;
+                for (Tank* tank : g.tanks)
+                    if (tank->respawnTick > 0) tank->respawnTick += paused;
+                g.pauseStartTick = 0;
+            }
+            break;
+        case kRestart:
+            if (IsClient(g)) break;
+            g.RestartRound();
+            currentItem = 0;
+            pauseMenuShown = false;
+            break;
+        case kQuitToMenu:
+            currentItem = kQuitYes;
+            break;
+        case kExit:
+            currentItem = kExitYes;
+            break;
+        case kQuitNo:
+            currentItem = kQuitToMenu;
+            break;
+        case kExitNo:
+            currentItem = kExit;
+            break;
+        case kQuitYes:
+            if (IsClient(g)) {
+                g.session->SendLeaving();
+                g.session->joined = false;
+            }
+            if (g.campaignLevel >= 1) SaveCampaignProgress();
+            currentItem = kPlayCampaignItem;
+            pauseMenuShown = false;
+            g.keyReleased[kKeyEscape] = 0;
+            g.state = GameState::MainMenu;
+            g.teamGame = false;
+            if (g.musicOn && g.music) g.music->Play("Music//menu.mp3", 0);
+            break;
+        case kExitYes:
+            if (IsClient(g)) g.session->SendLeaving();
+            if (g.campaignLevel >= 1) SaveCampaignProgress();
+            if (g.session) {
+                // Whatever is queued still goes out.
+                g.session->DoWork(kLastServiceMs);
+                g.session->Shutdown();
+                delete g.session;
+                g.session = nullptr;
+            }
+            g.RunQuitScreen();
+            break;
+        default:
+            break;
+    }
+}
