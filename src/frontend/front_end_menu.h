@@ -58,7 +58,9 @@ public:
     // The menu graph, once a frame while the menu is visible and no other screen owns the input;
     // while the pause menu is up it goes to the pause menu.
     void UpdateMainMenu(float elapsedMs);
+    // The colour-selection screen, once a frame with the frame step.
     void UpdateColourSelect(float step);
+    // The player set-up screen: teams, lives and computer opponents, then the round's start.
     void UpdatePlayerSetup(float step);
     // After every map load for play: starts a round on the map and goes to the set-up screens.
     void BeginGameSetup();
@@ -127,6 +129,14 @@ public:
 
     // Where the network sessions that the menu makes live; null for the real network.
     std::shared_ptr<session::Network> network;
+
+private:
+    // Start pressed on the colour-selection screen; false while it cannot finish yet.
+    bool FinishColourSelect(bool network, bool campaign);
+    // One step of the player set-up cursor: 0 up, 1 down, 2 left, 3 right.
+    void MoveSetupCursor(int direction);
+
+public:
     // The graphics settings as they were when the graphics page was opened, for its cancel.
     struct GraphicsSettings {
         int displaySizeIndex = 0;

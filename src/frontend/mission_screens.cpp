@@ -1,10 +1,13 @@
-// The screens around a campaign level: its start with the briefing, the level-won end briefing
-// and the mission-failed choice.
+// The screens around a round: the set-up after every map load, a campaign level's start with its
+// briefing, the level-won end briefing and the mission-failed choice.
 #include <algorithm>
+#include <array>
 
 #include "frontend/front_end_menu.h"
 #include "frontend/map_info.h"
+#include "net/net_session.h"
 #include "platform/os/tick.h"
+#include "shell/global_state.h"
 #include "shell/input/input_slot.h"
 #include "shell/music/mp3_player.h"
 #include "world/game/game.h"
@@ -47,7 +50,54 @@ std::string EndVoicePath(const std::string& voice) {
     return voice.substr(0, voice.size() - 4) + "2.mp3";
 }
 
+// The home cells of the device icons on the colour-selection screen, in device order.
+constexpr std::array<std::array<int, 2>, FrontEndMenu::kDevices> kIconCells{{
+    {0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {2, 0}, {2, 1}, {2, 2},
+    {1, 2}, {0, 2},
+}};
+constexpr int kSetupColours = 4;
+constexpr int kDefaultAiKind = 4;
+
 }  // namespace
+
+void FrontEndMenu::BeginGameSetup() {
+    Game& g = *game;
+    GameMap* map = g.map;
+    if (!map) return;
+    const bool network = g.session && (g.session->isHost || g.session->joined);
+    const bool campaign = g.campaignLevel >= 1;
+    g.colourSlotAvailable.fill(false);
+    if (g.teamGame || (!network && !map->scrolling)) {
+        const int starts = std::min(map->startPositionCount, int(map->startColour.size()));
+        for (int i = 0; i < starts; ++i) {
+            const int colour = map->startColour[size_t(i)];
+            if (colour < 0 || colour >= kSetupColours) continue;
+            // A campaign offers only the colours that its level gives to players.
+            if (campaign && map->campaign.playerKind[size_t(colour)] != kPlayerHuman) continue;
+            g.colourSlotAvailable[size_t(colour)] = true;
+        }
+        deviceChoice.fill(0);
+        deviceLatch.fill(false);
+    } else {
+        g.colourSlotAvailable[0] = true;
+    }
+    for (size_t d = 0; d < kIconCells.size(); ++d) {
+        deviceIconCell[d] = {float(kIconCells[d][0]), float(kIconCells[d][1])};
+        deviceIconPos[d] = {0.1f * deviceIconCell[d][0] - 0.05f, 0.1f * deviceIconCell[d][1] + 0.05f};
+        deviceChoice[d] = 0;
+    }
+    globalState.camera.MoveBy(0, map->gameViewHeight, 0);
+    // Later levels of a campaign keep the set-up made for its first.
+    if (!(campaign && setupDone)) {
+        for (int c = 0; c < int(map->team.size()); ++c) {
+            map->inputBinding[size_t(c)] = nullptr;
+            map->team[size_t(c)] = c;
+            map->aiKind[size_t(c)] = kDefaultAiKind;
+        }
+    }
+    g.StartRound();
+    g.state = GameState::ColourSelect;
+}
 
 bool FrontEndMenu::StartCampaignLevel() {
     levelWonStarted = false;

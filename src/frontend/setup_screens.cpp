@@ -1,8 +1,19 @@
-// The host page's team items, which follow the colours of the previewed map, and the please-wait
+// The local set-up screens: colour selection, where every input device moves its icon into a
+// colour's area, and player set-up, where the teams, lives and computer opponents are chosen;
+// the host page's team items, which follow the colours of the previewed map; and the please-wait
 // picture shown before the blocking steps of hosting and joining.
 #include <algorithm>
+#include <iterator>
 
 #include "frontend/front_end_menu.h"
+#include "net/net_player.h"
+#include "net/net_session.h"
+#include "net/text_field.h"
+#include "shell/input/control_bindings.h"
+#include "shell/input/input_slot.h"
+#include "shell/input/joystick.h"
+#include "world/ai/tank_controller.h"
+#include "world/objects/tank.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
@@ -14,9 +25,276 @@ namespace {
 constexpr int kTeamGameItem = 56;
 constexpr int kFirstTeamItem = 57;
 constexpr int kTeams = 4;
+constexpr int kSetupColours = 4;
 constexpr int kDefaultTeamSize = 2;
 
+constexpr int kKeyReturn = 0x1C;
+constexpr float kStickThreshold = 0.8f;
+constexpr float kSetupRepeat = 250;  // tick units
+constexpr float kIconSpeed = 0.014f;
+constexpr int kSetupSlots = 8;
+constexpr int kMinLife = 5, kLifeStep = 5;
+constexpr int kOpponents = 4;
+
+// The choices of the colour-selection screen: 0 none, then the areas green (top), yellow
+// (right), blue (bottom) and red (left).
+enum Choice : int { kNoChoice = 0, kGreenArea = 1, kYellowArea = 2, kBlueArea = 3, kRedArea = 4 };
+constexpr int kGreen = 0, kBlue = 1, kRed = 2, kYellow = 3;
+constexpr int kChoiceColour[] = {-1, kGreen, kYellow, kBlue, kRed};
+constexpr float kChoiceTarget[][2] = {{0, 0}, {0, -0.28f}, {0.63f, 0.12f}, {0, 0.5f}, {-0.6f, 0.12f}};
+
+bool TakeReturn(Game& game) {
+    if (!game.keyReleased[kKeyReturn]) return false;
+    game.keyReleased[kKeyReturn] = 0;
+    return true;
+}
+
+bool IsNetworkGame(const Game& game) { return game.session && (game.session->isHost || game.session->joined); }
+bool IsClient(const Game& game) { return game.session && !game.session->isHost && game.session->joined; }
+
+// The binding table of device d (the two keyboard layouts, then the controllers); null when the
+// controller is not connected.
+const ControlBindings* DeviceBindings(const Game& game, int d) {
+    if (d < 2) return &game.keyboardBindings[size_t(d)];
+    const size_t controller = size_t(d - 2);
+    return controller < game.joysticks.size() ? &game.joysticks[controller]->bindings : nullptr;
+}
+
+// One move on the colour-selection screen from choice `from`; the choice it leads to, or -1.
+int ColourMove(int from, bool up, bool down, bool left, bool right, const std::array<bool, 4>& available) {
+    if (down) {
+        if (from == kGreenArea) return kNoChoice;
+        if (from == kNoChoice && available[kBlue]) return kBlueArea;
+    }
+    if (up) {
+        if (from == kBlueArea) return kNoChoice;
+        if (from == kNoChoice && available[kGreen]) return kGreenArea;
+    }
+    if (right) {
+        if (from == kNoChoice && available[kYellow]) return kYellowArea;
+        if (from == kRedArea) return kNoChoice;
+    }
+    if (left) {
+        if (from == kNoChoice && available[kRed]) return kRedArea;
+        if (from == kYellowArea) return kNoChoice;
+    }
+    return -1;
+}
+
+// The cells of the player set-up screen: the start button (0) and, per colour, its opponent,
+// life and team cells, walking outward from the centre.
+enum Field { kStart, kOpponent, kLife, kTeam };
+struct CellAction {
+    int to = -1;            // the cell moved to; -1 for a change of the value or nothing
+    int toWithHuman = -1;   // the cell moved to instead while the colour has a human player
+    int change = 0;         // the value's change
+};
+struct SetupCell {
+    int colour;
+    Field field;
+    CellAction up, down, left, right;
+};
+constexpr CellAction Go(int to, int toWithHuman = -1) { return {to, toWithHuman, 0}; }
+constexpr CellAction By(int change) { return {-1, -1, change}; }
+constexpr CellAction kStay{};
+constexpr SetupCell kCells[] = {
+    {-1, kStart, Go(1, 2), Go(7, 8), Go(10, 11), Go(4, 5)},
+    {kGreen, kOpponent, Go(2), Go(0), By(-1), By(1)},
+    {kGreen, kLife, Go(3), Go(1, 0), By(-kLifeStep), By(kLifeStep)},
+    {kGreen, kTeam, kStay, Go(2), By(-1), By(1)},
+    {kYellow, kOpponent, By(-1), By(1), Go(0), Go(5)},
+    {kYellow, kLife, By(kLifeStep), By(-kLifeStep), Go(4, 0), Go(6)},
+    {kYellow, kTeam, By(1), By(-1), Go(5), kStay},
+    {kBlue, kOpponent, Go(0), Go(8), By(-1), By(1)},
+    {kBlue, kLife, Go(7, 0), Go(9), By(-kLifeStep), By(kLifeStep)},
+    {kBlue, kTeam, Go(8), kStay, By(-1), By(1)},
+    {kRed, kOpponent, By(-1), By(1), Go(11), Go(0)},
+    {kRed, kLife, By(kLifeStep), By(-kLifeStep), Go(12), Go(10, 0)},
+    {kRed, kTeam, By(1), By(-1), kStay, Go(11)},
+};
+// The colour of each arm of the start cell: up, down, left, right.
+constexpr int kStartArm[] = {kGreen, kBlue, kRed, kYellow};
+
+int Wrap(int value, int low, int high) {
+    const int span = high - low + 1;
+    return ((value - low) % span + span) % span + low;
+}
+
 }  // namespace
+
+void FrontEndMenu::UpdateColourSelect(float step) {
+    Game& g = *game;
+    GameMap* map = g.map;
+    if (!map) return;
+    const bool network = IsNetworkGame(g);
+    const bool campaign = g.campaignLevel >= 1;
+    const int maxChoosers = network || map->scrolling ? 1 : 4;
+    auto chosenCount = [&] { return int(std::count_if(deviceChoice.begin(), deviceChoice.end(), [](int c) { return c != 0; })); };
+    // The devices there are: the two keyboard layouts and the connected controllers.
+    const int devices = std::min(kDevices, 2 + int(g.joysticks.size()));
+
+    for (int d = 0; d < kDevices; ++d) {
+        const InputSlot& slot = g.inputSlots[size_t(d)];
+        if (slot.fireReleased || TakeReturn(g)) {
+            if (FinishColourSelect(network, campaign)) return;
+        }
+
+        if (d < devices) {
+            const ControlBindings* bindings = DeviceBindings(g, d);
+            const float vertical = slot.moveZ;
+            const float horizontal = bindings && bindings->basic ? slot.turn : slot.moveX;
+            const bool up = vertical > kStickThreshold, down = vertical < -kStickThreshold;
+            const bool right = horizontal > kStickThreshold, left = horizontal < -kStickThreshold;
+            int& choice = deviceChoice[size_t(d)];
+            bool& latch = deviceLatch[size_t(d)];
+            if (!latch) {
+                const int to = ColourMove(choice, up, down, left, right, g.colourSlotAvailable);
+                const bool taken = std::any_of(deviceChoice.begin(), deviceChoice.begin() + devices,
+                                               [&](int c) { return c == to; });
+                if (to == kNoChoice || (to > kNoChoice && !taken && chosenCount() < maxChoosers)) {
+                    choice = to;
+                    latch = true;
+                }
+            }
+            if (!up && !down && !left && !right) latch = false;
+        }
+
+        // The icon glides toward its choice's area, or home to its cell.
+        const int choice = deviceChoice[size_t(d)];
+        for (size_t axis = 0; axis < 2; ++axis) {
+            const float target = choice == kNoChoice
+                                     ? (axis == 0 ? 0.1f * deviceIconCell[size_t(d)][0] - 0.05f
+                                                  : 0.1f * deviceIconCell[size_t(d)][1] + 0.05f)
+                                     : kChoiceTarget[choice][axis];
+            float& p = deviceIconPos[size_t(d)][axis];
+            p -= (p - target) * step * kIconSpeed;
+        }
+    }
+}
+
+bool FrontEndMenu::FinishColourSelect(bool network, bool campaign) {
+    Game& g = *game;
+    GameMap& map = *g.map;
+    bool finished = false;
+    int colour = -1;
+    if (network) {
+        for (int d = 0; d < kDevices; ++d) {
+            const int choice = deviceChoice[size_t(d)];
+            if (choice == kNoChoice) continue;
+            g.session->inputSlot = &g.inputSlots[size_t(d)];
+            colour = kChoiceColour[choice];
+            finished = true;
+        }
+    } else {
+        map.inputBinding.fill(nullptr);
+        for (int d = 0; d < kDevices; ++d) {
+            const int choice = deviceChoice[size_t(d)];
+            if (choice == kNoChoice) continue;
+            map.inputBinding[size_t(kChoiceColour[choice])] = &g.inputSlots[size_t(d)];
+            finished = true;
+        }
+        // A single map that does not scroll may be played by the computer alone.
+        if (!campaign && !map.scrolling) finished = true;
+    }
+    if (!finished) return false;
+
+    if (IsClient(g)) {
+        g.session->SendColourChoice(colour);
+        deviceChoice.fill(0);
+        deviceLatch.fill(false);
+        g.state = GameState::Playing;
+        return true;
+    }
+    setupCursor = 0;
+    std::copy(map.inputBinding.begin(), map.inputBinding.end(), savedUnitInputs.begin());
+    if (!network) {
+        for (TankController* controller : g.controllers)
+            if (controller->tank && controller->tank->colour == kGreen) controller->isAi = false;
+    }
+    g.state = network || (map.scrolling && !campaign) ? GameState::Playing : GameState::PlayerSetup;
+    if (g.teamGame && network) {
+        PlayerRecord host{};  // the host's own player
+        SetTextField(host.name, TextField(g.session->playerName));
+        g.OnColourRequest(host, colour);
+    }
+    return true;
+}
+
+void FrontEndMenu::UpdatePlayerSetup(float step) {
+    Game& g = *game;
+    GameMap* map = g.map;
+    if (!map) return;
+    if (g.campaignLevel >= 1) {
+        // A campaign level starts at once, with its own teams.
+        g.state = GameState::Playing;
+        for (TankController* controller : g.controllers) {
+            controller->lifeValue = 100;
+            if (controller->tank) controller->tank->hp = 50;
+        }
+        map->team = map->campaign.team;
+        g.PopulateWorld();
+        g.ResetRoundTimers();
+        if (g.musicOn) g.PlayNextGameTrack();
+        return;
+    }
+    if (IsClient(g) || map->scrolling) return;
+
+    for (int d = 0; d < kSetupSlots; ++d) {
+        const InputSlot& slot = g.inputSlots[size_t(d)];
+        if ((slot.fireReleased || TakeReturn(g)) && setupCursor == 0) {
+            g.state = GameState::Playing;
+            g.PopulateWorld();
+            g.ResetRoundTimers();
+            for (TankController* controller : g.controllers) {
+                Tank* tank = controller->tank;
+                if (!tank || tank->colour < 0 || tank->colour >= int(map->life.size())) continue;
+                controller->lifeValue = map->life[size_t(tank->colour)];
+                tank->hp = float(controller->lifeValue) / 2;
+            }
+            return;
+        }
+        if (repeatTimer > 0) {
+            repeatTimer -= step;
+            continue;
+        }
+        const bool up = slot.moveZ > kStickThreshold, down = slot.moveZ < -kStickThreshold;
+        const bool right = slot.moveX > kStickThreshold || slot.turn > kStickThreshold;
+        const bool left = slot.moveX < -kStickThreshold || slot.turn < -kStickThreshold;
+        if (!up && !down && !left && !right) continue;
+        repeatTimer = kSetupRepeat;
+        MoveSetupCursor(up ? 0 : down ? 1 : left ? 2 : 3);
+    }
+}
+
+void FrontEndMenu::MoveSetupCursor(int direction) {
+    GameMap& map = *game->map;
+    const int cursor = std::clamp(setupCursor, 0, int(std::size(kCells)) - 1);
+    const SetupCell& cell = kCells[cursor];
+    const CellAction& action = direction == 0 ? cell.up : direction == 1 ? cell.down : direction == 2 ? cell.left : cell.right;
+    // The start cell leads only to the colours in play.
+    const int colour = cell.field == kStart ? kStartArm[direction] : cell.colour;
+    const bool human = map.inputBinding[size_t(colour)] != nullptr;
+    if (action.to >= 0) {
+        if (cell.field == kStart && !game->colourSlotAvailable[size_t(colour)]) return;
+        setupCursor = human && action.toWithHuman >= 0 ? action.toWithHuman : action.to;
+        return;
+    }
+    if (action.change == 0) return;
+    const size_t c = size_t(colour);
+    switch (cell.field) {
+        case kOpponent:
+            map.aiKind[c] = Wrap(map.aiKind[c] + action.change, 1, kOpponents);
+            break;
+        case kLife:
+            map.life[c] = std::max(kMinLife, map.life[c] + action.change);
+            break;
+        case kTeam:
+            map.team[c] = Wrap(map.team[c] + action.change, 0, kSetupColours - 1);
+            break;
+        case kStart:
+            break;
+    }
+}
 
 void FrontEndMenu::EnableTeamItems() {
     for (int t = 0; t < kTeams; ++t) items[size_t(kFirstTeamItem + t)].enabled = false;

@@ -39,6 +39,7 @@ struct MapHint;
 class Mineral;
 class Mp3Player;
 struct NetMessage;
+struct PlayerRecord;
 class NetSession;
 class ParticleSystem;
 class Projectile;
@@ -126,6 +127,11 @@ public:
     void LoadGameData();
     // False when the map could not be loaded.
     bool LoadMap(std::string path);
+    // Builds the world of a round on the loaded map and starts its clocks and music.
+    void StartRound();
+    // Makes the round's objects, tanks and controllers from the map.
+    void PopulateWorld();
+    void ResetRoundTimers();
     void RestartRound();
     void CheckSkirmishEnd();
     void CheckMissionEnd();
@@ -143,6 +149,8 @@ public:
     void ProcessNetMessages();
     // Applies one inbox item. It never frees the session: an ended one sets closeRequested.
     void HandleNetMessage(NetMessage& item);
+    // A player's request for a colour, in a team game on the host.
+    void OnColourRequest(const PlayerRecord& player, int colour);
 
     // --- Input devices, bindings, text entry and force feedback.
     // Opens the keyboard, the mouse and up to 13 controllers over `inputSystem` (made for the

@@ -12,6 +12,9 @@ void Game::LoadGameData() {}
 bool Game::LoadMap(std::string) { return false; }
 
 // Rounds, victory and time limits.
+void Game::StartRound() {}
+void Game::PopulateWorld() {}
+void Game::ResetRoundTimers() {}
 void Game::RestartRound() {}
 void Game::CheckSkirmishEnd() {}
 void Game::CheckMissionEnd() {}
@@ -32,9 +35,6 @@ void Game::ClientStep(float) {}
 void Game::Render() {}
 
 // Menus and screens.
-void FrontEndMenu::UpdateColourSelect(float) {}
-void FrontEndMenu::UpdatePlayerSetup(float) {}
-void FrontEndMenu::BeginGameSetup() {}
 
 // Server list and master-server requests.
 void FrontEndMenu::FetchServerList() {}
@@ -46,8 +46,10 @@ void IntroLogo::Render() {}
 // Session messages, message dispatch and the network tick.
 void NetSession::SendMapName(const std::string&, int) {}
 void NetSession::SendLeaving() {}
+void NetSession::SendColourChoice(int) {}
 void NetSession::OnReceive(int32_t, std::span<const uint8_t>) {}
 void Game::HandleNetMessage(NetMessage&) {}
+void Game::OnColourRequest(const PlayerRecord&, int) {}
 void Game::UpdateNetwork() {}
 
 // Steps of the game object that read or write the map class: hiding a campaign hint, the camera
