@@ -70,6 +70,9 @@ public:
     void UpdateLevelWon(float step);
     void UpdateLevelLost(float step);
     void UpdatePauseMenu(float step);
+    // The mission-failed choice and the pause menu with its confirmations, over the game's view.
+    void DrawMissionFailed();
+    void DrawPauseMenu();
     // Enables the host page's team items for the colours that the map has start positions for.
     void EnableTeamItems();
     // Replaces the server list with the games the master server offers.

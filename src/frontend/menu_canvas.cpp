@@ -28,5 +28,10 @@ void MenuCanvas::Picture(int texture, int left, int top, int right, int bottom, 
     if (sprite) sprite->Draw(left, top, right, bottom, sourceTop, sourceLeft, sourceBottom, sourceRight, alpha, 0xFFFFFF);
 }
 
+void CentredText(float y, float size, gfx::Color colour, std::string_view text) {
+    if (text.empty()) return;
+    MenuCanvas::Current().Text(0, y, size, colour, text, TextureFont::kCentreX, true);
+}
+
 int FontToPixelX(float x) { return int(float(globalState.screenWidth) / 2 * (1 + x)); }
 int FontToPixelY(float y) { return int(float(globalState.screenHeight) / 2 * (1 + y)); }

@@ -39,6 +39,9 @@ private:
     MenuCanvas* saved_;
 };
 
+// A menu line (with its shadow) centred across the screen at y; nothing for an empty text.
+void CentredText(float y, float size, gfx::Color colour, std::string_view text);
+
 // Font coordinates (-1 to 1 across the screen) in pixels.
 int FontToPixelX(float x);
 int FontToPixelY(float y);

@@ -35,11 +35,6 @@ void Line(float x, float y, float size, gfx::Color colour, std::string_view text
     MenuCanvas::Current().Text(x, y, size, colour, text, flags, true);
 }
 
-void Centred(float y, float size, gfx::Color colour, std::string_view text) {
-    // The items that stand for list pages, and the main menu's header, have no text.
-    if (text.empty()) return;
-    Line(0, y, size, colour, text, TextureFont::kCentreX);
-}
 
 std::string DisplaySizeText(uint32_t packed) { return os::FormatC("%dx%d", int(packed & 0xFFFF), int(packed >> 16)); }
 
@@ -95,10 +90,10 @@ float MenuPulse() { return 1.0f + 0.2f * std::sin(0.01f * float((os::TickCount()
 
 void MenuItem::Draw(float pulse, gfx::Color colour) const {
     if (!enabled) return;
-    Centred(y, globalState.textScale * scale * pulse, colour, label);
+    CentredText(y, globalState.textScale * scale * pulse, colour, label);
 }
 
-void MenuPageHeader::Draw() const { Centred(y, globalState.textScale * 1.1f, colour, title); }
+void MenuPageHeader::Draw() const { CentredText(y, globalState.textScale * 1.1f, colour, title); }
 
 void Game::RenderMenuFrame() {
     ClearTarget(0);
@@ -137,16 +132,16 @@ void FrontEndMenu::Render() {
         else
             item.Draw(1, kWhite);
     }
-    if (page == 7) Centred(0.9f, 0.02f, kYellow, "The settings will be applied on game restart.");
+    if (page == 7) CentredText(0.9f, 0.02f, kYellow, "The settings will be applied on game restart.");
 
     switch (c) {
         case 65: {
-            Centred(-0.4f, scale, kTitleBlue, "Select Game");
+            CentredText(-0.4f, scale, kTitleBlue, "Select Game");
             float y = -0.1f;
             for (size_t i = 0; i < serverList.size(); ++i, y += 0.1f)
                 DrawServerRow(serverList[i], y, i == selectedServer ? kYellow : kWhite);
             bool none = selectedServer >= serverList.size();
-            Centred(0.8f, scale * (none ? pulse : 1), kWhite, "Go Back");
+            CentredText(0.8f, scale * (none ? pulse : 1), kWhite, "Go Back");
             break;
         }
         case 17: {
@@ -172,7 +167,7 @@ void FrontEndMenu::Render() {
             const int n = int(std::min(kMaxListRows, campaignFolders.size()));
             for (int i = 0; i < n; ++i) {
                 bool selected = i == listIndex;
-                Centred(float(i - n / 2 + 1) * 0.1f, selected ? 0.04f * 1.5f * pulse : 0.04f,
+                CentredText(float(i - n / 2 + 1) * 0.1f, selected ? 0.04f * 1.5f * pulse : 0.04f,
                         selected ? kYellow : kWhite, campaignFolders[size_t(i)].name);
             }
             break;
@@ -181,7 +176,7 @@ void FrontEndMenu::Render() {
             const int n = int(std::min(kMaxListRows, mapList.size()));
             for (int i = 0; i < n; ++i) {
                 bool selected = i == listIndex;
-                Centred(0.05f * float(i) + 0.1f, selected ? 0.02f * 1.5f * pulse : 0.02f, selected ? kYellow : kWhite,
+                CentredText(0.05f * float(i) + 0.1f, selected ? 0.02f * 1.5f * pulse : 0.02f, selected ? kYellow : kWhite,
                         mapList[size_t(i)].title);
             }
             break;
@@ -209,7 +204,7 @@ void FrontEndMenu::DrawMapList(float pulse) {
         } else if (entry.mapListFlag) {
             colour = network ? kGrey : kLightBlue;
         }
-        Centred(y, 0.02f * f, colour, entry.title);
+        CentredText(y, 0.02f * f, colour, entry.title);
 
         const float alpha = isSelected ? 1.0f : 0.5f;
         const int top = FontToPixelY(y), bottom = FontToPixelY(y + 0.04f);

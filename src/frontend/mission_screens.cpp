@@ -5,6 +5,7 @@
 
 #include "frontend/front_end_menu.h"
 #include "frontend/map_info.h"
+#include "frontend/menu_canvas.h"
 #include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
@@ -187,4 +188,14 @@ void FrontEndMenu::UpdateLevelLost(float step) {
         g.pauseStartTick = 0;
         g.state = GameState::RoundOver;
     }
+}
+
+void FrontEndMenu::DrawMissionFailed() {
+    constexpr gfx::Color kWhite = 0xFFFFFFFF;
+    constexpr float kChoiceSize = 0.035f;
+    const float pulse = MenuPulse();
+    CentredText(-0.2f, globalState.textScale, kWhite, "Mission Failed");
+    CentredText(-0.05f, kChoiceSize * (retryChoice == kRetry ? pulse : 1), kWhite,
+                rotation.mapListFlag ? "Play next map" : "Try again");
+    CentredText(0.02f, kChoiceSize * (retryChoice == kSaveAndExit ? pulse : 1), kWhite, "Save and exit");
 }

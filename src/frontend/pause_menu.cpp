@@ -1,8 +1,10 @@
 // The in-game pause menu: resume, restart, and quitting to the main menu or leaving the game,
 // each of the last two behind a confirmation.
 #include "frontend/front_end_menu.h"
+#include "frontend/menu_canvas.h"
 #include "net/net_session.h"
 #include "platform/os/tick.h"
+#include "shell/global_state.h"
 #include "shell/input/input_slot.h"
 #include "shell/music/mp3_player.h"
 #include "world/game/game.h"
@@ -119,5 +121,30 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
             break;
         default:
             break;
+    }
+}
+
+void FrontEndMenu::DrawPauseMenu() {
+    constexpr gfx::Color kWhite = 0xFFFFFFFF;
+    const float scale = globalState.textScale;
+    const float pulse = MenuPulse();
+    auto line = [&](int item, float y, const char* text) {
+        CentredText(y, item == currentItem ? scale * pulse : scale, kWhite, text);
+    };
+    if (currentItem == kQuitYes || currentItem == kQuitNo) {
+        CentredText(-0.35f, scale, kWhite, "Quit to Main Menu");
+        CentredText(-0.2f, scale, kWhite, "Are you sure? The game will be lost.");
+        line(kQuitYes, 0, "Yes");
+        line(kQuitNo, 0.15f, "No");
+    } else if (currentItem == kExitYes || currentItem == kExitNo) {
+        CentredText(-0.35f, scale, kWhite, "Exit Game");
+        CentredText(-0.2f, scale, kWhite, "Are you sure?");
+        line(kExitYes, 0, "Yes");
+        line(kExitNo, 0.15f, "No");
+    } else {
+        line(kResume, -0.225f, "Resume Game");
+        if (!IsClient(*game)) line(kRestart, -0.075f, "Restart Game");
+        line(kQuitToMenu, 0.075f, "Quit to Main Menu");
+        line(kExit, 0.225f, "Exit Game");
     }
 }

@@ -255,4 +255,44 @@ TEST_F(MenuRender, TheNetworkGameListShowsEveryGameAndGoBack) {
     EXPECT_EQ(canvas.Find("Select Game")->colour, 0xFFAABBFFu);
 }
 
+TEST_F(MenuRender, ThePauseMenuAndItsConfirmationsPulseOnTheCurrentLine) {
+    MovingPulse();
+    const float scale = globalState.textScale;
+    auto drawPause = [&](int item) {
+        canvas = RecordingCanvas();
+        menu.currentItem = item;
+        menu.DrawPauseMenu();
+        std::vector<std::string> out;
+        for (const DrawnText& t : canvas.texts) out.push_back(t.text);
+        return out;
+    };
+    EXPECT_EQ(drawPause(46), (std::vector<std::string>{"Resume Game", "Restart Game", "Quit to Main Menu", "Exit Game"}));
+    EXPECT_FLOAT_EQ(canvas.Find("Restart Game")->size, scale * 1.2f);
+    EXPECT_FLOAT_EQ(canvas.Find("Exit Game")->size, scale);
+    EXPECT_FLOAT_EQ(canvas.Find("Exit Game")->y, 0.225f);
+    EXPECT_EQ(drawPause(50), (std::vector<std::string>{"Quit to Main Menu", "Are you sure? The game will be lost.", "Yes", "No"}));
+    EXPECT_FLOAT_EQ(canvas.Find("No")->size, scale * 1.2f);
+    EXPECT_EQ(drawPause(51), (std::vector<std::string>{"Exit Game", "Are you sure?", "Yes", "No"}));
+
+    // A client cannot restart the host's round.
+    game.session = new NetSession(std::make_shared<session::LoopbackNetwork>());
+    game.session->joined = true;
+    EXPECT_EQ(drawPause(45), (std::vector<std::string>{"Resume Game", "Quit to Main Menu", "Exit Game"}));
+}
+
+TEST_F(MenuRender, TheFailedScreenOffersTheNextMapOfAMapList) {
+    MovingPulse();
+    for (uint8_t mapList : {0, 1}) {
+        canvas = RecordingCanvas();
+        menu.rotation.mapListFlag = mapList;
+        menu.retryChoice = 1;
+        menu.DrawMissionFailed();
+        const DrawnText* retry = canvas.Find(mapList ? "Play next map" : "Try again");
+        ASSERT_NE(retry, nullptr);
+        EXPECT_FLOAT_EQ(retry->size, 0.035f);
+        EXPECT_FLOAT_EQ(canvas.Find("Save and exit")->size, 0.035f * 1.2f);
+        EXPECT_EQ(canvas.Find("Mission Failed")->size, globalState.textScale);
+    }
+}
+
 }  // namespace
