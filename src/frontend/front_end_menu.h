@@ -132,20 +132,18 @@ public:
 
     // Where the network sessions that the menu makes live; null for the real network.
     std::shared_ptr<session::Network> network;
-
-private:
-    // Start pressed on the colour-selection screen; false while it cannot finish yet.
-    bool FinishColourSelect(bool network, bool campaign);
-    // One step of the player set-up cursor: 0 up, 1 down, 2 left, 3 right.
-    void MoveSetupCursor(int direction);
-
-public:
     // The graphics settings as they were when the graphics page was opened, for its cancel.
     struct GraphicsSettings {
         int displaySizeIndex = 0;
         bool effectRendering = false;
         int shadowQuality = 0;
     } graphicsOnEntry;
+
+private:
+    // Start pressed on the colour-selection screen; false while it cannot finish yet.
+    bool FinishColourSelect(bool network, bool campaign);
+    // One step of the player set-up cursor: 0 up, 1 down, 2 left, 3 right.
+    void MoveSetupCursor(int direction);
 };
 
 // The decimal text of a number.

@@ -34,8 +34,6 @@ void Game::ClientStep(float) {}
 // Frame render root.
 void Game::Render() {}
 
-// Menus and screens.
-
 // Server list and master-server requests.
 void FrontEndMenu::FetchServerList() {}
 void FrontEndMenu::RegisterWithMasterServer(const std::string&, const std::string&, int) {}
