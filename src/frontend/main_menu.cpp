@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/screen_input.h"
 #include "net/net_session.h"
 #include "net/text_field.h"
 #include "platform/os/numbers.h"
@@ -17,13 +18,8 @@
 
 namespace {
 
-// Keyboard scan codes.
-constexpr int kKeyEscape = 0x01;
-constexpr int kKeyReturn = 0x1C;
-constexpr int kKeyUp = 0xC8, kKeyDown = 0xD0, kKeyLeft = 0xCB, kKeyRight = 0xCD;
-constexpr uint8_t kHeld = 0x80;
+using namespace screens;
 
-constexpr float kStickThreshold = 0.8f;
 constexpr float kRepeatMs = 250;
 constexpr float kAfterCaptureMs = 500;
 constexpr int kMaxTeamTanks = 8;
@@ -76,14 +72,6 @@ enum Item : int {
 };
 
 enum class Direction { None, Down, Up, Right, Left };
-
-bool TakeLatch(Game& game, int key) {
-    if (!game.keyReleased[size_t(key)]) return false;
-    game.keyReleased[size_t(key)] = 0;
-    return true;
-}
-
-bool Held(const Game& game, int key) { return (game.keyState[size_t(key)] & kHeld) != 0; }
 
 // One step through a list of `count` rows, wrapping at both ends.
 int StepIndex(int index, int count, int delta) {
@@ -159,7 +147,7 @@ private:
 
 void MainMenu::Update(float elapsedMs) {
     bool select = TakeLatch(g_, kKeyReturn);
-    bool up = Held(g_, kKeyUp), down = Held(g_, kKeyDown), left = Held(g_, kKeyLeft), right = Held(g_, kKeyRight);
+    bool up = KeyHeld(g_, kKeyUp), down = KeyHeld(g_, kKeyDown), left = KeyHeld(g_, kKeyLeft), right = KeyHeld(g_, kKeyRight);
     for (const InputSlot& slot : g_.inputSlots) {
         select = select || slot.fireReleased;
         right = right || slot.moveX > kStickThreshold || slot.turn > kStickThreshold;
@@ -389,7 +377,7 @@ void MainMenu::UpdateCapture() {
         m_.capturing = false;
         return;
     }
-    if (Held(g_, kKeyEscape)) {
+    if (KeyHeld(g_, kKeyEscape)) {
         ControlBinding& entry = table->entries[size_t(table->captureIndex)];
         entry.code = entry.previousCode;
         entry.name = entry.previousName;

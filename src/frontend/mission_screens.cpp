@@ -6,20 +6,17 @@
 #include "frontend/front_end_menu.h"
 #include "frontend/map_info.h"
 #include "frontend/menu_canvas.h"
-#include "net/net_session.h"
+#include "frontend/screen_input.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
-#include "shell/input/input_slot.h"
 #include "shell/music/mp3_player.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
 
 namespace {
 
-constexpr int kKeyReturn = 0x1C;
-constexpr int kKeyUp = 0xC8, kKeyDown = 0xD0;
-constexpr uint8_t kHeld = 0x80;
-constexpr float kStickThreshold = 0.8f;
+using namespace screens;
+
 constexpr float kRepeat = 250;  // tick units on these screens
 constexpr uint32_t kWonInputDelayMs = 3000;
 constexpr int kPlayCampaignItem = 1;
@@ -28,18 +25,8 @@ constexpr int kRetry = 0, kSaveAndExit = 1;
 const char* const kMenuMusic = "Music//menu.mp3";
 const char* const kMissionMusic = "Music//military.mp3";
 
-bool TakeReturn(Game& game) {
-    if (!game.keyReleased[kKeyReturn]) return false;
-    game.keyReleased[kKeyReturn] = 0;
-    return true;
-}
-
 // Fire let go on any device, or Return (whose latch is taken).
-bool Confirmed(Game& game) {
-    bool fired = std::any_of(game.inputSlots.begin(), game.inputSlots.end(),
-                             [](const InputSlot& slot) { return slot.fireReleased != 0; });
-    return TakeReturn(game) || fired;
-}
+bool Confirmed(Game& game) { return TakeLatch(game, kKeyReturn) || AnyFireReleased(game); }
 
 void PlayMusic(Game& game, const char* path) {
     if (game.musicOn && game.music) game.music->Play(path, 0);
@@ -65,7 +52,7 @@ void FrontEndMenu::BeginGameSetup() {
     Game& g = *game;
     GameMap* map = g.map;
     if (!map) return;
-    const bool network = g.session && (g.session->isHost || g.session->joined);
+    const bool network = IsNetworkGame(g);
     const bool campaign = g.campaignLevel >= 1;
     g.colourSlotAvailable.fill(false);
     if (g.teamGame || (!network && !map->scrolling)) {
@@ -142,7 +129,7 @@ void FrontEndMenu::UpdateLevelWon(float) {
     }
     if (now - levelWonTick < kWonInputDelayMs) {
         // A press this early is not kept for later either.
-        TakeReturn(*game);
+        TakeLatch(*game, kKeyReturn);
         return;
     }
     if (!Confirmed(*game)) return;
@@ -159,7 +146,7 @@ void FrontEndMenu::UpdateLevelWon(float) {
 
 void FrontEndMenu::UpdateLevelLost(float step) {
     Game& g = *game;
-    bool up = (g.keyState[kKeyUp] & kHeld) != 0, down = (g.keyState[kKeyDown] & kHeld) != 0;
+    bool up = KeyHeld(g, kKeyUp), down = KeyHeld(g, kKeyDown);
     for (const InputSlot& slot : g.inputSlots) {
         up = up || slot.moveZ > kStickThreshold;
         down = down || slot.moveZ < -kStickThreshold;

@@ -2,19 +2,17 @@
 // each of the last two behind a confirmation.
 #include "frontend/front_end_menu.h"
 #include "frontend/menu_canvas.h"
-#include "net/net_session.h"
+#include "frontend/screen_input.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
-#include "shell/input/input_slot.h"
 #include "shell/music/mp3_player.h"
 #include "world/game/game.h"
 #include "world/objects/tank.h"
 
 namespace {
 
-constexpr int kKeyEscape = 0x01, kKeyReturn = 0x1C, kKeyUp = 0xC8, kKeyDown = 0xD0;
-constexpr uint8_t kHeld = 0x80;
-constexpr float kStickThreshold = 0.8f;
+using namespace screens;
+
 constexpr float kRepeat = 250;  // tick units
 constexpr uint32_t kLastServiceMs = 100;
 
@@ -30,23 +28,16 @@ enum PauseItem : int {
 };
 constexpr int kPlayCampaignItem = 1;
 
-bool IsClient(const Game& game) { return game.session && !game.session->isHost && game.session->joined; }
-bool IsNetworkGame(const Game& game) { return game.session && (game.session->isHost || game.session->joined); }
-
 }  // namespace
 
 void FrontEndMenu::UpdatePauseMenu(float step) {
     Game& g = *game;
-    bool up = (g.keyState[kKeyUp] & kHeld) != 0, down = (g.keyState[kKeyDown] & kHeld) != 0, select = false;
+    bool up = KeyHeld(g, kKeyUp), down = KeyHeld(g, kKeyDown);
     for (const InputSlot& slot : g.inputSlots) {
         up = up || slot.moveZ > kStickThreshold;
         down = down || slot.moveZ < -kStickThreshold;
-        select = select || slot.fireReleased;
     }
-    if (g.keyReleased[kKeyReturn]) {
-        g.keyReleased[kKeyReturn] = 0;
-        select = true;
-    }
+    const bool select = TakeLatch(g, kKeyReturn) || AnyFireReleased(g);
     if (currentItem < kResume || currentItem > kExitNo) currentItem = kResume;
 
     if (!select) {

@@ -6,30 +6,27 @@
 #include <iterator>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/screen_input.h"
 #include "net/net_player.h"
-#include "net/net_session.h"
 #include "net/text_field.h"
-#include "shell/input/control_bindings.h"
-#include "shell/input/input_slot.h"
-#include "shell/input/joystick.h"
-#include "world/ai/tank_controller.h"
-#include "world/objects/tank.h"
 #include "shell/global_state.h"
+#include "shell/input/control_bindings.h"
+#include "shell/input/joystick.h"
 #include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
-#include "world/game/game.h"
+#include "world/ai/tank_controller.h"
 #include "world/map/game_map.h"
+#include "world/objects/tank.h"
 
 namespace {
 
+using namespace screens;
+
 constexpr int kTeamGameItem = 56;
 constexpr int kFirstTeamItem = 57;
-constexpr int kTeams = 4;
-constexpr int kSetupColours = 4;
+constexpr int kTeams = 4;  // the colours that team play and the set-up screens know
 constexpr int kDefaultTeamSize = 2;
 
-constexpr int kKeyReturn = 0x1C;
-constexpr float kStickThreshold = 0.8f;
 constexpr float kSetupRepeat = 250;  // tick units
 constexpr float kIconSpeed = 0.014f;
 constexpr int kSetupSlots = 8;
@@ -42,15 +39,6 @@ enum Choice : int { kNoChoice = 0, kGreenArea = 1, kYellowArea = 2, kBlueArea = 
 constexpr int kGreen = 0, kBlue = 1, kRed = 2, kYellow = 3;
 constexpr int kChoiceColour[] = {-1, kGreen, kYellow, kBlue, kRed};
 constexpr float kChoiceTarget[][2] = {{0, 0}, {0, -0.28f}, {0.63f, 0.12f}, {0, 0.5f}, {-0.6f, 0.12f}};
-
-bool TakeReturn(Game& game) {
-    if (!game.keyReleased[kKeyReturn]) return false;
-    game.keyReleased[kKeyReturn] = 0;
-    return true;
-}
-
-bool IsNetworkGame(const Game& game) { return game.session && (game.session->isHost || game.session->joined); }
-bool IsClient(const Game& game) { return game.session && !game.session->isHost && game.session->joined; }
 
 // The binding table of device d (the two keyboard layouts, then the controllers); null when the
 // controller is not connected.
@@ -135,7 +123,7 @@ void FrontEndMenu::UpdateColourSelect(float step) {
 
     for (int d = 0; d < kDevices; ++d) {
         const InputSlot& slot = g.inputSlots[size_t(d)];
-        if (slot.fireReleased || TakeReturn(g)) {
+        if (slot.fireReleased || TakeLatch(g, kKeyReturn)) {
             if (FinishColourSelect(network, campaign)) return;
         }
 
@@ -241,7 +229,7 @@ void FrontEndMenu::UpdatePlayerSetup(float step) {
 
     for (int d = 0; d < kSetupSlots; ++d) {
         const InputSlot& slot = g.inputSlots[size_t(d)];
-        if ((slot.fireReleased || TakeReturn(g)) && setupCursor == 0) {
+        if ((slot.fireReleased || TakeLatch(g, kKeyReturn)) && setupCursor == 0) {
             g.state = GameState::Playing;
             g.PopulateWorld();
             g.ResetRoundTimers();
@@ -289,7 +277,7 @@ void FrontEndMenu::MoveSetupCursor(int direction) {
             map.life[c] = std::max(kMinLife, map.life[c] + action.change);
             break;
         case kTeam:
-            map.team[c] = Wrap(map.team[c] + action.change, 0, kSetupColours - 1);
+            map.team[c] = Wrap(map.team[c] + action.change, 0, kTeams - 1);
             break;
         case kStart:
             break;
