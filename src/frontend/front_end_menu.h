@@ -62,6 +62,8 @@ public:
     void UpdateColourSelect(float step);
     // The player set-up screen: teams, lives and computer opponents, then the round's start.
     void UpdatePlayerSetup(float step);
+    // Both set-up screens: the colour areas, the device icons, the inviting arrows and the fields.
+    void RenderPlayerSetup();
     // After every map load for play: starts a round on the map and goes to the set-up screens.
     void BeginGameSetup();
     // Loads and starts the campaign level of the game's campaign level; false when there is none.

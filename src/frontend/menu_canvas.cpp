@@ -33,5 +33,13 @@ void CentredText(float y, float size, gfx::Color colour, std::string_view text) 
     MenuCanvas::Current().Text(0, y, size, colour, text, TextureFont::kCentreX, true);
 }
 
+void MenuCanvas::WholePicture(int texture, int left, int top, int right, int bottom, float alpha, gfx::Color tint) {
+    if (texture < 0 || texture >= GlobalState::kTextureCount) return;
+    Sprite2D* sprite = globalState.textures[size_t(texture)];
+    const gfx::Texture* t = sprite ? sprite->GetTexture() : nullptr;
+    if (!t) return;
+    sprite->Draw(left, top, right, bottom, 0, 0, float(t->Height()) / 64, float(t->Width()) / 64, alpha, tint);
+}
+
 int FontToPixelX(float x) { return int(float(globalState.screenWidth) / 2 * (1 + x)); }
 int FontToPixelY(float y) { return int(float(globalState.screenHeight) / 2 * (1 + y)); }

@@ -19,6 +19,10 @@ public:
     virtual void Picture(int texture, int left, int top, int right, int bottom, float sourceTop, float sourceLeft,
                          float sourceBottom, float sourceRight, float alpha);
 
+    // The whole of entry `texture` into the pixel rectangle, tinted by 0xRRGGBB at the opacity; a
+    // rectangle given right to left or bottom to top mirrors the picture.
+    virtual void WholePicture(int texture, int left, int top, int right, int bottom, float alpha, gfx::Color tint);
+
     // The canvas in use: the game's font and texture table unless a ScopedMenuCanvas set another.
     static MenuCanvas& Current();
 

@@ -3,12 +3,15 @@
 // the host page's team items, which follow the colours of the previewed map; and the please-wait
 // picture shown before the blocking steps of hosting and joining.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/menu_canvas.h"
 #include "frontend/screen_input.h"
 #include "net/net_player.h"
 #include "net/text_field.h"
+#include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "shell/input/control_bindings.h"
 #include "shell/input/joystick.h"
@@ -102,6 +105,55 @@ constexpr SetupCell kCells[] = {
 };
 // The colour of each arm of the start cell: up, down, left, right.
 constexpr int kStartArm[] = {kGreen, kBlue, kRed, kYellow};
+
+// Where the set-up screens draw: the colour areas in screen fractions, the fields in font
+// coordinates.
+struct Area {
+    float left, top, right, bottom;
+};
+constexpr Area kCentreArea{0.35f, 0.45f, 0.65f, 0.65f};
+constexpr Area kColourArea[] = {
+    {0.35f, 0.25f, 0.65f, 0.45f},  // green
+    {0.35f, 0.65f, 0.65f, 0.85f},  // blue
+    {0.05f, 0.45f, 0.35f, 0.65f},  // red
+    {0.65f, 0.45f, 0.95f, 0.65f},  // yellow
+};
+struct FieldSpot {
+    float labelX, labelY, valueX, valueY;
+};
+struct ColourFields {
+    FieldSpot team, life, cpu;
+    int firstCell;  // the opponent cell; life and team follow
+};
+constexpr ColourFields kFields[] = {
+    {{-0.12f, -0.34f, 0.07f, -0.34f}, {-0.12f, -0.27f, 0.07f, -0.27f}, {-0.2f, -0.2f, -0.1f, -0.2f}, 1},
+    {{-0.12f, 0.61f, 0.07f, 0.61f}, {-0.12f, 0.54f, 0.07f, 0.54f}, {-0.2f, 0.47f, -0.1f, 0.47f}, 7},
+    {{-0.84f, 0.08f, -0.72f, 0.08f}, {-0.66f, 0.08f, -0.57f, 0.08f}, {-0.43f, 0.08f, -0.84f, 0.2f}, 10},
+    {{0.7f, 0.08f, 0.82f, 0.08f}, {0.51f, 0.08f, 0.6f, 0.08f}, {0.33f, 0.08f, 0.33f, 0.2f}, 4},
+};
+const char* const kOpponentNames[] = {"Drunken Fennick", "Attack-Jack", "Sneaky Sandy", "Captain Maltrov"};
+
+// Texture-table entries.
+constexpr int kFrameTexture = 17, kArrowUp = 22, kArrowRight = 23, kCentreTexture = 25;
+constexpr int kGamepadIcon = 51, kKeyboardIcon = 52;
+
+int PixelX(float fraction) { return int(fraction * float(globalState.screenWidth)); }
+int PixelY(float fraction) { return int(fraction * float(globalState.screenHeight)); }
+
+void DrawArea(int texture, const Area& a, float alpha) {
+    MenuCanvas::Current().WholePicture(texture, PixelX(a.left), PixelY(a.top), PixelX(a.right), PixelY(a.bottom), alpha,
+                                       0xFFFFFF);
+}
+
+// The whole texture over a rectangle in font coordinates, given from its start to its end.
+void DrawInFont(int texture, float x1, float y1, float x2, float y2, gfx::Color argb) {
+    MenuCanvas::Current().WholePicture(texture, FontToPixelX(x1), FontToPixelY(y1), FontToPixelX(x2), FontToPixelY(y2),
+                                       float(argb >> 24) / 255, argb & 0xFFFFFF);
+}
+
+void FieldText(float x, float y, const std::string& text) {
+    MenuCanvas::Current().Text(x, y, 0.03f, 0xFFFFFFFF, text, 0, true);
+}
 
 int Wrap(int value, int low, int high) {
     const int span = high - low + 1;
@@ -315,4 +367,105 @@ void DrawPleaseWaitScreen() {
     picture.Draw(0, h / 4, w, h * 3 / 4, 0, 0, 8, 16, 1, 0xFFFFFF);
     device->EndScene();
     device->Present();
+}
+
+void FrontEndMenu::RenderPlayerSetup() {
+    const Game& g = *game;
+    const GameMap* map = g.map;
+    const float scale = globalState.textScale;
+    const bool network = IsNetworkGame(g);
+    const bool scrolling = map && map->scrolling;
+    const bool campaign = g.campaignLevel >= 1;
+    const bool colourSelect = g.state == GameState::ColourSelect, playerSetup = g.state == GameState::PlayerSetup;
+    const auto& available = g.colourSlotAvailable;
+
+    if (std::none_of(available.begin(), available.end(), [](bool a) { return a; }))
+        CentredText(0.3f, scale, 0xFFFFFFFF, "Server is full");
+    CentredText(-0.7f, scale, 0xFFFFFFFF, network || scrolling ? "Select Input Device" : "Select Player Color");
+
+    if (colourSelect || (playerSetup && !campaign)) {
+        DrawArea(kCentreTexture, kCentreArea, 0.7f);
+        for (int c = 0; c < kTeams; ++c) {
+            if (!available[size_t(c)]) continue;
+            // Without teams a network player sees the colour of the tank it drives at the top.
+            int texture = c;
+            if (c == kGreen && network && !g.teamGame && g.localTank) texture = g.localTank->colour;
+            const Area& a = kColourArea[c];
+            DrawArea(texture, a, 0.5f);
+            constexpr float kEdge = 0.01f, kEdgeHigh = 0.01333f;
+            DrawArea(kFrameTexture, {a.left, a.top, a.left + kEdge, a.bottom}, 0.5f);
+            DrawArea(kFrameTexture, {a.right - kEdge, a.top, a.right, a.bottom}, 0.5f);
+            DrawArea(kFrameTexture, {a.left, a.top, a.right, a.top + kEdgeHigh}, 0.5f);
+            DrawArea(kFrameTexture, {a.left, a.bottom - kEdgeHigh, a.right, a.bottom}, 0.5f);
+        }
+    }
+
+    const int devices = std::min(kDevices, 2 + int(g.joysticks.size()));
+    if (colourSelect && currentItem == 0) {
+        constexpr float kIcon = 0.03f;
+        for (int d = 0; d < devices; ++d) {
+            const auto& p = deviceIconPos[size_t(d)];
+            DrawInFont(d < 2 ? kKeyboardIcon : kGamepadIcon, p[0] - kIcon, p[1] - kIcon, p[0] + kIcon, p[1] + kIcon,
+                       0xFFFFFFFF);
+        }
+    }
+
+    const int chosen = int(std::count_if(deviceChoice.begin(), deviceChoice.end(), [](int c) { return c != 0; }));
+    const int maxChoosers = network || scrolling ? 1 : 4;
+    if ((colourSelect && chosen < maxChoosers) || !g.session || (playerSetup && g.session->isHost)) {
+        const float s = std::sin(0.01f * float(os::TickCount() % 628));
+        struct Arrow {
+            int colour, texture;
+            Area rect;
+            gfx::Color argb;
+        } const arrows[] = {
+            {kGreen, kArrowUp, {0.49f, 0.42f + 0.01f * s, 0.51f, 0.47f}, 0xDD9ACCAF},
+            {kBlue, kArrowUp, {0.49f, 0.68f - 0.01f * s, 0.51f, 0.63f}, 0xDDA9BCE6},
+            {kYellow, kArrowRight, {0.63f, 0.54f, 0.67f - 0.01f * s, 0.56f}, 0xDDFFCC03},
+            {kRed, kArrowRight, {0.37f, 0.54f, 0.33f + 0.01f * s, 0.56f}, 0xDDE7735C},
+        };
+        for (const Arrow& arrow : arrows) {
+            if (!available[size_t(arrow.colour)]) continue;
+            const bool held = std::any_of(deviceChoice.begin(), deviceChoice.begin() + devices,
+                                          [&](int c) { return c != 0 && kChoiceColour[c] == arrow.colour; });
+            if (colourSelect && held) continue;
+            const Area& r = arrow.rect;
+            MenuCanvas::Current().WholePicture(arrow.texture, PixelX(r.left), PixelY(r.top), PixelX(r.right),
+                                               PixelY(r.bottom), float(arrow.argb >> 24) / 255, arrow.argb & 0xFFFFFF);
+        }
+    }
+
+    if (!playerSetup || campaign || currentItem != 0 || !map) return;
+    const float pulse = MenuPulse();
+    if (!network || g.session->isHost) CentredText(0.04f, setupCursor == 0 ? scale * pulse : scale, 0xFFFFFFFF, "Start Game");
+    for (int c = 0; c < kTeams; ++c) {
+        if (!available[size_t(c)]) continue;
+        const ColourFields& f = kFields[c];
+        const size_t colour = size_t(c);
+        FieldText(f.team.labelX, f.team.labelY, "Team");
+        FieldText(f.team.valueX, f.team.valueY, std::to_string(map->team[colour] + 1));
+        FieldText(f.life.labelX, f.life.labelY, "Life");
+        FieldText(f.life.valueX, f.life.valueY, std::to_string(map->life[colour]));
+        if (!map->inputBinding[colour]) {
+            FieldText(f.cpu.labelX, f.cpu.labelY, "CPU");
+            FieldText(f.cpu.valueX, f.cpu.valueY, kOpponentNames[Wrap(map->aiKind[colour], 1, kOpponents) - 1]);
+        }
+        // The selected value between two arrows: sideways for green and blue, up and down else.
+        const int field = setupCursor - f.firstCell;
+        if (field < 0 || field > 2) continue;
+        const FieldSpot& spot = field == 0 ? f.cpu : field == 1 ? f.life : f.team;
+        const float length = 0.03f * pulse, gap = 0.01f;
+        constexpr gfx::Color kArrowColour = 0xDDFFFFFF;
+        if (c == kGreen || c == kBlue) {
+            DrawInFont(kArrowRight, spot.valueX - gap, spot.valueY, spot.valueX - gap - length, spot.valueY + 0.03f,
+                       kArrowColour);
+            DrawInFont(kArrowRight, spot.valueX + 0.08f, spot.valueY, spot.valueX + 0.08f + length, spot.valueY + 0.03f,
+                       kArrowColour);
+        } else {
+            DrawInFont(kArrowUp, spot.valueX, spot.valueY - gap - length, spot.valueX + 0.03f, spot.valueY - gap,
+                       kArrowColour);
+            DrawInFont(kArrowUp, spot.valueX, spot.valueY + 0.04f + length, spot.valueX + 0.03f, spot.valueY + 0.04f,
+                       kArrowColour);
+        }
+    }
 }

@@ -9,7 +9,9 @@
 #include "platform/session/loopback.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
+#include "world/game/game.h"
 #include "world/game/game_app.h"
+#include "world/map/game_map.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ struct DrawnPicture {
     int texture;
     int left, top, right, bottom;
     float alpha;
+    gfx::Color tint = 0xFFFFFF;
 };
 
 class RecordingCanvas : public MenuCanvas {
@@ -35,6 +38,14 @@ public:
     void Picture(int texture, int left, int top, int right, int bottom, float, float, float, float,
                  float alpha) override {
         pictures.push_back({texture, left, top, right, bottom, alpha});
+    }
+    void WholePicture(int texture, int left, int top, int right, int bottom, float alpha, gfx::Color tint) override {
+        pictures.push_back({texture, left, top, right, bottom, alpha, tint});
+    }
+    std::vector<int> Textures() const {
+        std::vector<int> out;
+        for (const DrawnPicture& p : pictures) out.push_back(p.texture);
+        return out;
     }
     const DrawnText* Find(const std::string& text) const {
         for (const DrawnText& t : texts)
@@ -293,6 +304,69 @@ TEST_F(MenuRender, TheFailedScreenOffersTheNextMapOfAMapList) {
         EXPECT_FLOAT_EQ(canvas.Find("Save and exit")->size, 0.035f * 1.2f);
         EXPECT_EQ(canvas.Find("Mission Failed")->size, globalState.textScale);
     }
+}
+
+TEST_F(MenuRender, TheSetupScreensShowTheFreeColoursDevicesAndFields) {
+    StillPulse();  // sin 0 for the arrows' pulse as well
+    game.map = new GameMap(nullptr, nullptr);
+    game.colourSlotAvailable = {true, true, false, false};
+    game.state = GameState::ColourSelect;
+    menu.currentItem = 0;
+    menu.deviceIconPos[1] = {0.05f, 0.05f};
+    menu.RenderPlayerSetup();
+    EXPECT_EQ(canvas.Find("Select Player Color")->y, -0.7f);
+    // The centre, green and blue with their frames, the two keyboards, and an arrow to each colour.
+    EXPECT_EQ(canvas.Textures(),
+              (std::vector<int>{25, 0, 17, 17, 17, 17, 1, 17, 17, 17, 17, 52, 52, 22, 22}));
+    const DrawnPicture& green = canvas.pictures[1];
+    EXPECT_EQ((std::array<int, 4>{green.left, green.top, green.right, green.bottom}),
+              (std::array<int, 4>{280, 150, 520, 270}));
+    EXPECT_EQ(green.alpha, 0.5f);
+    const DrawnPicture& keyboard = canvas.pictures[12];
+    EXPECT_EQ(keyboard.left, FontToPixelX(0.02f));
+    EXPECT_EQ(keyboard.bottom, FontToPixelY(0.08f));
+    const DrawnPicture& blueArrow = canvas.pictures[14];
+    EXPECT_GT(blueArrow.top, blueArrow.bottom) << "pointing down";
+    EXPECT_EQ(blueArrow.tint, 0xA9BCE6u);
+    EXPECT_NEAR(blueArrow.alpha, 0xDD / 255.0f, 1e-6f);
+
+    // A colour taken has no arrow.
+    canvas = RecordingCanvas();
+    menu.deviceChoice[0] = 1;
+    menu.RenderPlayerSetup();
+    EXPECT_EQ(canvas.Textures().back(), 22);
+    EXPECT_EQ(canvas.pictures.back().tint, 0xA9BCE6u);
+
+    // Player set-up: the fields of each colour, the opponent only for a computer player.
+    canvas = RecordingCanvas();
+    game.state = GameState::PlayerSetup;
+    game.map->inputBinding[0] = &game.inputSlots[0];
+    game.map->team = {0, 3, 2, 3, 4, 5, 6, 7};
+    game.map->life = {25, 40, 0, 0, 0, 0, 0, 0};
+    game.map->aiKind[1] = 2;
+    menu.setupCursor = 8;  // blue's life
+    menu.RenderPlayerSetup();
+    EXPECT_EQ(canvas.Find("Start Game")->size, globalState.textScale);
+    EXPECT_EQ(canvas.TextsAt(0.07f), (std::vector<std::string>{"1", "25", "4", "40"}));
+    EXPECT_EQ(canvas.Find("Attack-Jack")->y, 0.47f);
+    EXPECT_EQ(canvas.Find("Drunken Fennick"), nullptr);
+    int cpuLabels = 0;
+    for (const DrawnText& t : canvas.texts) cpuLabels += t.text == "CPU";
+    EXPECT_EQ(cpuLabels, 1);
+    // Blue's life between a left and a right arrow.
+    ASSERT_GE(canvas.pictures.size(), 2u);
+    const DrawnPicture& left = canvas.pictures[canvas.pictures.size() - 2];
+    const DrawnPicture& right = canvas.pictures.back();
+    EXPECT_EQ(left.texture, 23);
+    EXPECT_GT(left.left, left.right) << "pointing left";
+    EXPECT_LT(right.left, right.right);
+    EXPECT_LT(left.left, FontToPixelX(0.07f));
+    EXPECT_GT(right.left, FontToPixelX(0.07f));
+
+    canvas = RecordingCanvas();
+    game.colourSlotAvailable = {};
+    menu.RenderPlayerSetup();
+    EXPECT_NE(canvas.Find("Server is full"), nullptr);
 }
 
 }  // namespace
