@@ -5,6 +5,7 @@
 #include <vector>
 
 struct NetEvent {
+    static constexpr int32_t kRoundControl = 17;       // {code, 0 restart or 1 round over}
     static constexpr int32_t kUpgradeMenuCursor = 20;  // {code, tank id, cursor}
 
     std::array<int32_t, 13> words{};  // room for the largest record, 52 bytes

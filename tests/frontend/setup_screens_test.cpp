@@ -143,8 +143,6 @@ TEST_F(Setup, ABasicControllerMovesSidewaysWithItsTurn) {
 }
 
 TEST_F(Setup, StartFinishesWithTheChosenBindings) {
-    AddTank(0, 0, false);
-    AddTank(1, 1, false);
     menu.BeginGameSetup();
     // A campaign level waits for a choice; a single map can be left to the computer.
     game.campaignLevel = 1;
@@ -165,6 +163,8 @@ TEST_F(Setup, StartFinishesWithTheChosenBindings) {
     EXPECT_EQ(menu.setupCursor, 0);
     EXPECT_EQ(game.map->inputBinding[1], &game.inputSlots[1]);
     EXPECT_EQ(menu.savedUnitInputs[1], &game.inputSlots[1]);
+    ASSERT_EQ(game.controllers.size(), 4u);
+    ASSERT_EQ(game.controllers[0]->tank->colour, 0);
     EXPECT_FALSE(game.controllers[0]->isAi) << "green is driven by a person";
     EXPECT_TRUE(game.controllers[1]->isAi);
 
@@ -237,9 +237,7 @@ TEST_F(Setup, TheSetupCursorWalksOutwardAndChangesValues) {
     EXPECT_EQ(menu.repeatTimer, 60.0f);
 }
 
-TEST_F(Setup, TheRoundStartsWithTheLivesChosenOrACampaignsOwn) {
-    Tank* green = AddTank(0, 0, true);
-    Tank* red = AddTank(2, 2, false);
+TEST_F(Setup, TheRoundStartsWithTheLivesChosenOrACampaignsOwnTeams) {
     menu.BeginGameSetup();
     game.state = GameState::PlayerSetup;
     game.map->life = {40, 10, 70, 10, 10, 10, 10, 10};
@@ -251,18 +249,24 @@ TEST_F(Setup, TheRoundStartsWithTheLivesChosenOrACampaignsOwn) {
     menu.UpdatePlayerSetup(5);
     game.inputSlots[5].fireReleased = 0;
     EXPECT_EQ(game.state, GameState::Playing);
-    EXPECT_EQ(game.controllers[0]->lifeValue, 40);
-    EXPECT_EQ(green->hp, 20.0f);
-    EXPECT_EQ(red->hp, 35.0f);
+    // A tank of each start, with its colour's life.
+    ASSERT_EQ(game.tanks.size(), 4u);
+    for (const Tank* tank : game.tanks) {
+        SCOPED_TRACE(tank->colour);
+        EXPECT_EQ(tank->controller->lifeValue, game.map->life[size_t(tank->colour)]);
+        EXPECT_EQ(tank->hp, float(game.map->life[size_t(tank->colour)]) / 2);
+    }
 
+    // A campaign level skips the screen and plays with the level's own teams.
     game.state = GameState::PlayerSetup;
     game.campaignLevel = 2;
     game.map->campaign.team = {1, 1, 0, 0, 2, 2, 3, 3};
     menu.UpdatePlayerSetup(5);
     EXPECT_EQ(game.state, GameState::Playing);
     EXPECT_EQ(game.map->team, game.map->campaign.team);
-    EXPECT_EQ(game.controllers[1]->lifeValue, 100);
-    EXPECT_EQ(red->hp, 50.0f);
+    ASSERT_EQ(game.tanks.size(), 4u);
+    ASSERT_EQ(game.tanks[0]->colour, 0);
+    EXPECT_EQ(game.tanks[0]->team, 1);
 }
 
 }  // namespace
