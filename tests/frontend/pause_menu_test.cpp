@@ -6,6 +6,7 @@
 #include "net/net_session.h"
 #include "platform/session/loopback.h"
 #include "world/game/game.h"
+#include "world/map/game_map.h"
 #include "world/objects/tank.h"
 
 namespace {
@@ -88,6 +89,19 @@ TEST_F(PauseMenu, EachConfirmationAsksBeforeItActs) {
         EXPECT_TRUE(menu.pauseMenuShown);
         EXPECT_EQ(game.state, GameState::Playing);
     }
+}
+
+TEST_F(PauseMenu, RestartingStartsTheRoundAgainAndClosesTheMenu) {
+    game.map = new GameMap(nullptr, nullptr);
+    game.roundOver = true;
+    game.roundStartTick = 5;
+    menu.currentItem = 46;
+    Select();
+    EXPECT_FALSE(menu.pauseMenuShown);
+    EXPECT_EQ(menu.currentItem, 0);
+    EXPECT_EQ(game.state, GameState::Playing);
+    EXPECT_FALSE(game.roundOver);
+    EXPECT_EQ(game.roundStartTick, kStart);
 }
 
 TEST_F(PauseMenu, ResumingOfflineMovesTheRoundClockAndRespawnsOnByThePause) {
