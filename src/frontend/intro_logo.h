@@ -3,5 +3,8 @@
 
 class IntroLogo {
 public:
+    // Draws the intro's current picture.
+    void Render();
+
     bool finished = false;  // set when the intro is over or the player skipped it
 };

@@ -66,6 +66,10 @@ public:
 
     // --- Session messages.
     void SendMapName(const std::string& path, int target);
+    // A client tells the host that it leaves the game.
+    void SendLeaving();
+    // A client tells the host the colour it chose.
+    void SendColourChoice(int colour);
     // One message as it came from `sender`, with its true length.
     void OnReceive(int32_t sender, std::span<const uint8_t> message);
 

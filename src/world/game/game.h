@@ -42,6 +42,7 @@ class Mineral;
 class Mp3Player;
 struct NetMessage;
 class NetPlayer;
+struct PlayerRecord;
 class NetSession;
 class ParticleSystem;
 class Projectile;
@@ -122,6 +123,8 @@ public:
     void CreateIntroLogo();
     // Draws the frame.
     void Render();
+    // The main-menu frame of state 0: the intro while it runs, then the title and the menu.
+    void RenderMenuFrame();
     void LoadRegistrySettings();
     void SaveRegistrySettings();
     // Loads a sound file into a slot; a failure ends the program. Returns the code.
@@ -179,6 +182,8 @@ public:
     void ProcessNetMessages();
     // Applies one inbox item. It never frees the session: an ended one sets closeRequested.
     void HandleNetMessage(NetMessage& item);
+    // A player's request for a colour, in a team game on the host.
+    void OnColourRequest(const PlayerRecord& player, int colour);
 
     // --- The world's rules. The spawners refuse (null) a weapon kind outside 0-9, a colour outside
     // 0-7, a missing owner and a position or velocity that is not finite: they may come from a peer.

@@ -3,6 +3,7 @@
 // each group names the subsystem it belongs to. The few marked "(least)" do the least their
 // callers need to stay sound: the world step deletes objects and pays out gold and score.
 #include "frontend/front_end_menu.h"
+#include "frontend/intro_logo.h"
 #include "net/net_session.h"
 #include "world/ai/tank_controller.h"
 #include "world/game/game.h"
@@ -22,21 +23,20 @@ void Game::ClientStep(float) {}
 // Frame render root.
 void Game::Render() {}
 
-// Menus and screens.
-FrontEndMenu::FrontEndMenu(Game* game) : game(game) {}
-void FrontEndMenu::UpdateMainMenu(float) {}
-void FrontEndMenu::UpdateColourSelect(float) {}
-void FrontEndMenu::UpdatePlayerSetup(float) {}
-void FrontEndMenu::BeginGameSetup() {}
-void FrontEndMenu::UpdateBriefing(float) {}
-void FrontEndMenu::UpdateLevelWon(float) {}
-void FrontEndMenu::UpdateLevelLost(float) {}
-void FrontEndMenu::UpdatePauseMenu(float) {}
+// Server list and master-server requests.
+void FrontEndMenu::FetchServerList() {}
+void FrontEndMenu::RegisterWithMasterServer(const std::string&, const std::string&, int) {}
+
+// Intro logo.
+void IntroLogo::Render() {}
 
 // Session messages, message dispatch and the network tick.
 void NetSession::SendMapName(const std::string&, int) {}
+void NetSession::SendLeaving() {}
+void NetSession::SendColourChoice(int) {}
 void NetSession::OnReceive(int32_t, std::span<const uint8_t>) {}
 void Game::HandleNetMessage(NetMessage&) {}
+void Game::OnColourRequest(const PlayerRecord&, int) {}
 void Game::UpdateNetwork() {}
 
 // Steps of the game object that read or write the map class: hiding a campaign hint, the camera
