@@ -42,8 +42,6 @@ void FrontEndMenu::UpdateLevelLost(float) {}
 void FrontEndMenu::UpdatePauseMenu(float) {}
 
 // Session messages, message dispatch and the network tick.
-void NetSession::SendMapName(const std::string&, int) {}
-void NetSession::OnReceive(int32_t, std::span<const uint8_t>) {}
 void Game::HandleNetMessage(NetMessage&) {}
 void Game::UpdateNetwork() {}
 
