@@ -192,7 +192,9 @@ TEST_F(GameSessionTest, DrainEmptiesTheInboxAndFreesAnEndedSession) {
     game.ProcessNetMessages();
     EXPECT_EQ(game.session, nullptr);
     client->DoWork(1000);
-    EXPECT_EQ(Inbox(*client), (std::vector{Ended()}));
+    // The game had no slot for the guest, then the session ended.
+    const Item full{NetMessageType::FreeColours, 0, ""};
+    EXPECT_EQ(Inbox(*client), (std::vector{full, Ended()}));
 }
 
 }  // namespace

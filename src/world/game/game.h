@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,10 @@ struct MapHint;
 class Mineral;
 class Mp3Player;
 struct NetMessage;
+class NetPlayer;
 class NetSession;
+struct NetEvent;
+struct PlayerRecord;
 class ParticleSystem;
 class Projectile;
 class Ship;
@@ -141,6 +145,28 @@ public:
     void ProcessNetMessages();
     // Applies one inbox item. It never frees the session: an ended one sets closeRequested.
     void HandleNetMessage(NetMessage& item);
+
+    // --- Network play: events, snapshots, players and replication.
+    // Host: packs and sends each event queue as one batch.
+    void FlushNetEvents();
+    // Sends the local input when it changed; a client also sends where its tank is and its shots.
+    void SendInput();
+    void SendTankSnapshot();
+    void SendWorldSnapshot();
+    void UpdateChat();
+    void DropLaggingClients();
+    void ReplicateTankChanges();
+    void ReplicateTurretAim();
+    void ReplicateBaseAim();
+    void OnPlayerConnected(const NetMessage& item);
+    void OnColourRequest(const PlayerRecord& player, int colour);
+    void AssignPlayerSlot(const PlayerRecord& player, int colour);
+    // Controller indices of the units a joining player may take.
+    std::vector<int> CollectFreeSlots() const;
+    void SendFreeColours(int dpnid);
+    void RemoveNetPlayer(int index);
+    // Queues the whole world into a remote player's outbox.
+    void SendSnapshot(NetPlayer* player);
 
     // --- Input devices, bindings, text entry and force feedback.
     // Opens the keyboard, the mouse and up to 13 controllers over `inputSystem` (made for the
@@ -282,6 +308,10 @@ private:
     void TickSliced(float step);
     void UpdateRespawns(uint32_t now);
     void UpdateParticles(float dt);
+    void ApplyTankSnapshot(std::span<const uint8_t> payload);
+    void ApplyWorldSnapshot(std::span<const uint8_t> payload);
+    // One event of a batch from `sender` (a client's id on the host).
+    void ApplyNetEvent(const NetEvent& event, int sender);
 
     // Steps that need the map class.
     void HideHint(MapHint* hint);

@@ -26,6 +26,7 @@ void Game::UpdateUpgradeMenuFlags(const TankController&) {}
 void Game::UpdateTanks(float) {}
 void Game::Step(float) {}
 void Game::ClientStep(float) {}
+void Game::SendSnapshot(NetPlayer*) {}
 
 // Frame render root.
 void Game::Render() {}
@@ -42,8 +43,6 @@ void FrontEndMenu::UpdateLevelLost(float) {}
 void FrontEndMenu::UpdatePauseMenu(float) {}
 
 // Session messages, message dispatch and the network tick.
-void Game::HandleNetMessage(NetMessage&) {}
-void Game::UpdateNetwork() {}
 
 // Steps of the game object that read or write the map class: hiding a campaign hint, the camera
 // following the local tank on scrolling maps, and deleting the map.
