@@ -25,7 +25,6 @@ void Game::UpdateUpgradeMenuFlags(const TankController&) {}
 // Tank update, world step, client step.
 void Game::UpdateTanks(float) {}
 void Game::Step(float) {}
-void Game::ClientStep(float) {}
 void Game::SendSnapshot(NetPlayer*) {}
 
 // Frame render root.
