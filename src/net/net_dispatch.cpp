@@ -215,6 +215,24 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
     };
     const GameSettings& settings = currentTuning.settings;
     switch (code) {
+        case NetEventCode::TankRespawned: {
+            if (!Finite(e, {4, 8, 12, 16})) return;
+            float x = e.Float(4), z = e.Float(8);
+            for (Tank* t : tanks) {
+                if (t->id != e.Int(28)) continue;
+                for (auto [dx, dz] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                    burst(x + float(dx), 2, z + float(dz), 40, 1);
+                t->hp = 1;
+                t->menuOpen = true;
+                if (t->controller) t->controller->upgradeCursor = 3;
+                t->respawnTick = os::TickCount() + uint32_t(std::max(map->respawnDelay, 0)) * 1000;
+                t->velocity = {};
+                t->SetPosition(e.Float(12), t->position.y, e.Float(16));
+                auto home = FindById(bases, e.Int(20));
+                t->base = home != bases.end() ? *home : nullptr;
+            }
+            break;
+        }
         case NetEventCode::TurretAdded: {
             int colour = e.Int(36), id = e.Int(24);
             if (!objmodels::ValidColour(colour) || !Finite(e, {8, 12, 16, 20}) || HasId(turrets, id)) return;

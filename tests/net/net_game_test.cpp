@@ -475,6 +475,25 @@ TEST_F(NetDispatchTest, EventsBuildAndChangeTheWorldAndBadOnesChangeNothing) {
     EXPECT_TRUE(client.crates.empty());
 }
 
+TEST_F(NetDispatchTest, ARespawnedTankWaitsAtItsBaseWithItsMenuOpen) {
+    Tank* tank = ClientTank(3, 1, 0, 0);
+    tank->velocity = {1, 0, 1};
+    NetEvent base(NetEventCode::BaseAdded);
+    base.SetFloat(4, 20).SetFloat(8, 20).SetInt(16, 60).SetInt(20, 1).SetInt(24, 1);
+    NetEvent respawn(NetEventCode::TankRespawned);
+    respawn.SetFloat(4, 0).SetFloat(8, 0).SetFloat(12, 20).SetFloat(16, 21).SetInt(20, 60).SetInt(24, 0).SetInt(28, 3);
+    size_t bursts = client.particles.size();
+    Apply({base, respawn});
+    EXPECT_EQ(client.particles.size(), bursts + 5);
+    EXPECT_FLOAT_EQ(tank->hp, 1);
+    EXPECT_TRUE(tank->menuOpen);
+    EXPECT_EQ(tank->controller->upgradeCursor, 3);
+    EXPECT_EQ(tank->respawnTick, clock.Ticks() + uint32_t(clientMap->respawnDelay) * 1000);
+    EXPECT_FLOAT_EQ(tank->velocity.x, 0);
+    EXPECT_FLOAT_EQ(tank->position.z, 21);
+    EXPECT_EQ(tank->base, client.bases.front());
+}
+
 TEST_F(NetDispatchTest, TheHostTakesFromAClientOnlyWhereItsOwnTankIs) {
     UseMap(host, hostMap.get());
     host.session = New("Hostess").release();
