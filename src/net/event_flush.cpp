@@ -21,9 +21,13 @@ void Game::FlushNetEvents() {
     if (!session) return;
     Flush(*session, session->eventsToAllUnreliable, NetSession::kAllPlayers, session::Delivery::NotGuaranteed);
     Flush(*session, session->eventsToAll, NetSession::kAllPlayers, session::Delivery::Guaranteed);
-    for (NetPlayer& p : session->players)
-        if (p.info.dpnid != -1) Flush(*session, p.outbox, p.info.dpnid, session::Delivery::Guaranteed);
-        else FreeEvents(p.outbox);
+    for (NetPlayer& p : session->players) {
+        // Nothing is sent to the host's own player.
+        if (p.info.dpnid == -1)
+            FreeEvents(p.outbox);
+        else
+            Flush(*session, p.outbox, p.info.dpnid, session::Delivery::Guaranteed);
+    }
 }
 
 void Game::SendInput() {

@@ -188,7 +188,6 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
                                         0,              kInputStateSize, kFreeColoursSize, kColourChoiceSize};
     bool frame = type == NetMessageType::Snapshot || type == NetMessageType::EventBatch;
     if (!frame && message.size() != kSizes[code]) return;
-    if (type == NetMessageType::SessionEnded) return;
 
     // What only the host sends, and what only a client sends.
     static constexpr bool kFromHost[] = {true, true, true, false, true, true, false, true, true, false, true, false};
