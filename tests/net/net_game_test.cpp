@@ -203,6 +203,51 @@ TEST_F(NetGameTest, AClientJoinsAndItsWorldFollowsTheHosts) {
     EXPECT_NE(host.hudMessages.back().text.find("left the game."), std::string::npos);
 }
 
+TEST_F(NetGameTest, InATeamGameJoiningPlayersChooseAmongTheFreeColours) {
+    UseMap(host, hostMap.get());
+    AddTank(host, 0, 0, -20, 0);
+    AddTank(host, 1, 0, -20, 10);
+    AddTank(host, 2, 1, 20, 0);
+    host.teamGame = true;
+    host.session = Host("Hostess").release();
+    Frame();
+    PlayerRecord self{1, -1, 0, 0, "Hostess"};
+    host.OnColourRequest(self, 0);
+    ASSERT_EQ(host.session->players.size(), 1u);
+
+    auto flags = [](NetSession& s) {
+        s.DoWork(1000);
+        for (auto& m : s.inbox)
+            if (m->type == NetMessageType::FreeColours) return std::vector<uint8_t>(m->flags, m->flags + 4);
+        return std::vector<uint8_t>{};
+    };
+    auto choose = [&](NetSession& s, int colour) {
+        s.inbox.clear();
+        s.SendColourChoice(colour);
+        s.Flush();
+        Frame();
+    };
+    auto a = Sessions::Join(*host.session, "Alice");
+    Frame();
+    EXPECT_EQ(flags(*a), (std::vector<uint8_t>{1, 1, 0, 0}));
+    choose(*a, 1);
+    auto b = Sessions::Join(*host.session, "Bob");
+    Frame();
+    EXPECT_EQ(flags(*b), (std::vector<uint8_t>{1, 0, 0, 0}));
+    choose(*b, 1);  // taken meanwhile: the free colours again
+    EXPECT_EQ(flags(*b), (std::vector<uint8_t>{1, 0, 0, 0}));
+    choose(*a, 0);  // a player with a slot takes no other
+    choose(*b, 0);
+
+    NetSession& hs = *host.session;
+    ASSERT_EQ(hs.players.size(), 3u);
+    EXPECT_EQ(hs.players[1].info.unitId, 2);
+    EXPECT_EQ(TextField(hs.players[2].info.name), "Bob");
+    for (const NetPlayer& p : hs.players)
+        EXPECT_EQ(host.map->inputBinding[size_t(p.info.unitId)], &p.input);
+    EXPECT_TRUE(host.CollectFreeSlots().empty());
+}
+
 TEST_F(NetGameTest, TheHostFlushesEachQueueAsOneBatchToItsPlayers) {
     Join();
     NetSession& hs = *host.session;
