@@ -315,11 +315,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             t->SetWeapon(currentTuning.weapons[size_t(weapon)]);
             teamGame = std::any_of(tanks.begin(), tanks.end(), [&](Tank* o) { return o->colour == colour; });
             tanks.push_back(t);
-            auto* c = new TankController;
-            c->isAi = true;
-            c->tank = t;
-            t->controller = c;
-            controllers.push_back(c);
+            controllers.push_back(new TankController(t, true, map));
             t->SetMode(e.U8(25));
             t->menuOpen = e.U8(26) != 0;
             t->menuDismissed = e.U8(27) != 0;

@@ -78,12 +78,8 @@ protected:
     Tank* AddTank(Game& game, int id, int colour, float x, float z) {
         Tank* tank = new Tank(game.map, x, 0, z, colour, colour, 0);
         tank->id = id;
-        auto* c = new TankController;
-        c->isAi = true;
-        c->tank = tank;
-        tank->controller = c;
         game.tanks.push_back(tank);
-        game.controllers.push_back(c);
+        game.controllers.push_back(new TankController(tank, true, game.map));
         return tank;
     }
     void UseMap(Game& game, GameMap* map) {

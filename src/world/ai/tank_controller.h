@@ -1,21 +1,222 @@
-// Every tank's controller: the player's economy and build state, and for a computer player the AI.
+// Every tank's controller: the player's economy and build state (gold, upgrades, ammunition, the
+// build countdown and the upgrade-menu cursor), and for a computer player the AI that drives the
+// tank: danger maps of the stationary defences, a path over the map's waypoint graph, a goal, a
+// target, purchases, building, aiming and the steering written into the tank's control vector.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <optional>
+#include <vector>
 
-class Tank;
+#include "platform/math/vector.h"
+#include "world/objects/game_object.h"
+#include "world/objects/tank.h"
+#include "world/tuning/weapon_def.h"
+
+class Base;
+class Crate;
+class Factory;
+class GameMap;
+class Mineral;
+class Ship;
+class Turret;
+class Volcano;
+struct NavNode;
 
 class TankController {
 public:
-    bool isAi = false;       // a computer player drives the tank
-    int upgradeCursor = 0;   // the selected upgrade-menu entry; 0 means the menu is closed
-    Tank* tank = nullptr;    // the controlled tank
-    int lifeValue = 100;     // a full tank's hit points are half of it
-    float gold = 0;          // spendable gold
-    int ammo = 1000000000;   // shots left of the current weapon
+    // AI state codes (aiState).
+    static constexpr int kStateIdle = 0;           // no particular goal
+    static constexpr int kStateGathering = 1;      // gathering gold at the goal volcano
+    static constexpr int kStateReset = 3;          // just reset: respawned or new
+    static constexpr int kStateGoingHome = 5;      // driving home to an own base
+    static constexpr int kStateAttackingBase = 6;  // attacking an enemy base
+    static constexpr int kStateRaidingFactory = 7; // attacking an enemy factory
+    static constexpr int kStateDefending = 8;      // defending an own base that enemy turrets besiege
+
+    static constexpr int kFullAmmo = 1000000000;
+    // Path search modes.
+    static constexpr int kPlainPath = 0;
+    static constexpr int kSafePath = 1;  // weighted by the enemy danger map
+
+    // Takes the tank's colour, then Reset.
+    TankController(Tank* tank, bool isAi, GameMap* map);
+
+    // The controller of a new or respawned tank: build countdown 100, no research or levels, full
+    // ammunition, state 3, fresh grids at the walk grid's size. Gold, colour, isAi, personality,
+    // the map and the path stay.
+    void Reset();
+    // Arms the tank with a copy of the weapon and takes its ammunition.
+    void SetWeapon(const WeaponDef& weapon);
+    // The computer player's shopping on a visit to its base; `chance` raises the odds of ship
+    // upgrades. The first argument is not used.
+    void BuyUpgrades(int enemyTurrets, int chance);
+    // A stationary defence placed or removed: its danger is added to or taken from the friendly or
+    // enemy danger map, over the same cells.
+    void AddDanger(const GameObject* object);
+    void RemoveDanger(const GameObject* object);
+    // A free cell near the tank, tried along `direction` and then in rings around it; the tank's
+    // own cell when none is free.
+    void FindFreeCell(int& row, int& column, const math::Vec3& direction) const;
+    // Whether to build now (buildTimer = 0) and with which mode.
+    void DecideBuild();
+    // Turns the tank toward the target, with lead and aim error, and decides to fire.
+    void AimAtTarget();
+    // The pull toward the nearest better weapon crate or, failing that, the nearest gold nugget.
+    math::Vec3 SteerToPickup(const std::list<Mineral*>& gold, const std::list<Crate*>& crates,
+                             const WeaponDef& weapon) const;
+    // Marks the paths of incoming projectiles of other teams in freeGrid; whether any was marked.
+    template <typename Projectiles>
+    bool MarkProjectileDanger(const Projectiles& projectiles, float dt);
+
+    // Objects of other teams, and objects of the tank's colour.
+    template <typename Objects>
+    int CountEnemies(const Objects& objects) const;
+    template <typename Objects>
+    int CountTeamMembers(const Objects& objects) const;
+
+    // One world step of the computer player: stuck detection, decision rounds, aiming, dodging and
+    // steering into the tank's control vector. A human's controller only counts its build
+    // countdown down.
+    template <typename Projectiles>
+    void UpdateAi(float dt, const Projectiles& projectiles, const std::list<Turret*>& turrets,
+                  const std::vector<Tank*>& tanks, const std::vector<Volcano*>& volcanoes,
+                  const std::list<Mineral*>& gold, const std::list<Base*>& bases,
+                  const std::vector<Factory*>& factories, const std::list<Ship*>& ships,
+                  const std::list<Crate*>& crates);
+    // A decision round: goal, raids, attacks, going home, defence, the target and building.
+    void Think(const std::list<Turret*>& turrets, const std::vector<Tank*>& tanks,
+               const std::vector<Volcano*>& volcanoes, const std::list<Base*>& bases,
+               const std::vector<Factory*>& factories, const std::list<Ship*>& ships);
+    // The sum of the pushes and pulls of the objects around, the pickups and the path.
+    math::Vec3 ComputeSteering(const std::list<Turret*>& turrets, const std::vector<Tank*>& tanks,
+                               const std::list<Base*>& bases, const std::vector<Factory*>& factories,
+                               const std::list<Ship*>& ships, const std::list<Mineral*>& gold,
+                               const std::list<Crate*>& crates, const std::vector<Volcano*>& volcanoes);
+    // Picks the volcano worth most above `threshold` as the goal and a path to it.
+    void ChooseGoalPoint(const std::vector<Volcano*>& volcanoes, double threshold);
+    // Picks a random enemy base to attack; nothing changes when there is none.
+    void TargetEnemyBuilding(const std::list<Base*>& bases);
+    // Replaces the path with one over the waypoint graph from the node of `from` to the node of
+    // `to`; keeps the old one when both are the same node or the map has no waypoints.
+    void FindPath(const math::Vec3& from, const math::Vec3& to, int mode);
+
+    // The personality-1 tanks' shared wobble starts afresh, as at program start.
+    static void ResetSharedWobble();
+
+    // Cell of a position in the grids, rounded; false when it lies outside them.
+    bool CellOf(float x, float z, int& row, int& column) const;
+    size_t CellIndex(int row, int column) const { return size_t(row) * size_t(gridCols) + size_t(column); }
+    bool InGrid(int row, int column) const { return row >= 0 && row < gridRows && column >= 0 && column < gridCols; }
+    float EnemyDangerAt(int row, int column) const { return enemyDanger[CellIndex(row, column)]; }
+    float FriendlyDangerAt(int row, int column) const { return friendlyDanger[CellIndex(row, column)]; }
+    uint8_t FreeAt(int row, int column) const { return freeGrid[CellIndex(row, column)]; }
+
+    int gridRows = 0, gridCols = 0;  // the walk grid's size at the last reset
+    float thinkTimer = 0;            // tick units to the next decision round
+    GameMap* map;
+    std::vector<uint8_t> freeGrid;  // 1 walkable, 0 blocked, 2 on an incoming projectile's path
+    math::Vec3 lastPosition;        // where the stuck detector measures from
+    math::Vec3 escapePoint;         // where a stuck tank flees to (x and z)
+    Volcano* goalObject = nullptr;  // the volcano whose gold it gathers
+    bool escaping = false;
+    double stuckTime = 0;  // near lastPosition; counts down from 300 while escaping
+    double aimError = 0;   // radians added to the aim after each aligned shot
+    bool aimErrorOn = false;
+    std::vector<float> enemyDanger;     // other teams' stationary defences, per cell
+    std::vector<float> friendlyDanger;  // the own team's
+    GameObject* target = nullptr;
+    int aiState = kStateReset;
+    math::Vec3 goalPoint;
+    bool isAi;
+    bool fire = false;  // the AI wants a shot; the tank update reads and clears it
+    int colour = 0;
+    float gold = 0;
+    int upgradeCursor = 0;  // the selected upgrade-menu entry; 0 means the menu is closed
+    float menuRepeat = 0;
+    float buildTimer = 100;  // the tank may build while it is 0 or less
+    Tank* tank;              // the controlled tank; not owned
+    int ammo = kFullAmmo;    // shots left of the current weapon
+    // The upgrades, in this order and these widths (the network copies them as one block).
     bool turretsResearched = false;
     bool magnetResearched = false;
     int shipSpeedLevel = 0;      // 0-2
     int shipFirepowerLevel = 0;  // 0-2
-    int armourLevel = 0;         // 0-1, of the turrets it builds
-    int firepowerLevel = 0;      // 0-2, of the turrets it builds
-    int sentChecksum = 0;        // ammunition and upgrades as last sent to the driving network player
+    int armourLevel = 0;         // of the turrets it builds
+    int firepowerLevel = 0;      // of the turrets it builds
+    float dodgeTimer = 0;
+    int lifeValue = 100;  // a full tank's hit points are half of it
+    bool suddenDeath = false;
+    int personality = 0;  // PlayerKind 1-4: 1 easy, 2 and 3 medium, 4 hard
+    int sentChecksum = 0;
+    std::deque<NavNode*> path;  // waypoints still to visit, front first
+
+private:
+    // Steps of UpdateAi up to the scaled steering vector; nothing when the step ends early.
+    std::optional<math::Vec3> SteeringForStep(float dt, const std::list<Turret*>& turrets,
+                                              const std::vector<Tank*>& tanks,
+                                              const std::vector<Volcano*>& volcanoes,
+                                              const std::list<Mineral*>& gold, const std::list<Base*>& bases,
+                                              const std::vector<Factory*>& factories,
+                                              const std::list<Ship*>& ships, const std::list<Crate*>& crates);
+    // Dodging or the wobble, then the control vector.
+    void DriveTank(math::Vec3 v, bool dodge);
+    // Marks one projectile's path when it comes for this tank.
+    bool MarkProjectilePath(const GameObject& projectile);
+    // Adds (sign +1) or takes away (-1) the object's danger.
+    void ApplyDanger(const GameObject& object, float sign);
+    void RefreshFreeGrid();
+    // The rounded cell of a position, inside the grids or not.
+    void RoundedCell(float x, float z, int64_t& row, int64_t& column) const;
+    // A clear line from the object to the tank, looking past `ignore`.
+    bool Visible(const GameObject& object, const GameObject* ignore) const;
+    void ChooseTarget(const std::list<Turret*>& turrets, const std::vector<Tank*>& tanks,
+                      const std::list<Base*>& bases, const std::vector<Factory*>& factories,
+                      const std::list<Ship*>& ships);
 };
+
+template <typename Projectiles>
+bool TankController::MarkProjectileDanger(const Projectiles& projectiles, float dt) {
+    if (!tank || !map) return false;
+    if (dodgeTimer > 0) {
+        dodgeTimer -= dt;
+        return false;
+    }
+    bool marked = false;
+    for (const GameObject* projectile : projectiles)
+        if (MarkProjectilePath(*projectile)) marked = true;
+    return marked;
+}
+
+template <typename Objects>
+int TankController::CountEnemies(const Objects& objects) const {
+    if (!tank) return 0;
+    int n = 0;
+    for (const GameObject* o : objects)
+        if (o->team != tank->team) ++n;
+    return n;
+}
+
+template <typename Objects>
+int TankController::CountTeamMembers(const Objects& objects) const {
+    if (!tank) return 0;
+    int n = 0;
+    for (const GameObject* o : objects)
+        if (o->colour == tank->colour) ++n;
+    return n;
+}
+
+template <typename Projectiles>
+void TankController::UpdateAi(float dt, const Projectiles& projectiles, const std::list<Turret*>& turrets,
+                              const std::vector<Tank*>& tanks, const std::vector<Volcano*>& volcanoes,
+                              const std::list<Mineral*>& gold, const std::list<Base*>& bases,
+                              const std::vector<Factory*>& factories, const std::list<Ship*>& ships,
+                              const std::list<Crate*>& crates) {
+    const std::optional<math::Vec3> v =
+        SteeringForStep(dt, turrets, tanks, volcanoes, gold, bases, factories, ships, crates);
+    if (!v) return;
+    const bool dodge = MarkProjectileDanger(projectiles, dt);
+    DriveTank(*v, dodge);
+}

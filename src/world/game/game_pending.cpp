@@ -41,8 +41,6 @@ void FrontEndMenu::UpdateLevelWon(float) {}
 void FrontEndMenu::UpdateLevelLost(float) {}
 void FrontEndMenu::UpdatePauseMenu(float) {}
 
-// Session messages, message dispatch and the network tick.
-
 // Steps of the game object that read or write the map class: hiding a campaign hint, the camera
 // following the local tank on scrolling maps, and deleting the map.
 void Game::HideHint(MapHint*) {}

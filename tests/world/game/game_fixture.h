@@ -32,10 +32,7 @@ protected:
     Tank* AddTank(int id, int colour, bool human) {
         Tank* tank = new Tank(nullptr, 0, 0, 0, colour, colour, 0);
         tank->id = id;
-        TankController* controller = new TankController;
-        controller->isAi = !human;
-        controller->tank = tank;
-        tank->controller = controller;
+        TankController* controller = new TankController(tank, !human, nullptr);
         game.tanks.push_back(tank);
         game.controllers.push_back(controller);
         return tank;

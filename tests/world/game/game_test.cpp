@@ -32,7 +32,7 @@ TEST_F(GameTest, StartsInTheMainMenuWithNothingLoaded) {
 
 TEST_F(GameTest, FindsControllersByUnitIdOrColour) {
     AddTank(5, 2, false);
-    game.controllers.push_back(new TankController);  // a controller without a tank is skipped
+    game.controllers.push_back(new TankController(nullptr, true, nullptr));  // a controller without a tank is skipped
     AddTank(2, 2, false);
     AddTank(3, 1, false);
     const int count = 4;

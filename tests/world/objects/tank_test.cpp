@@ -31,7 +31,7 @@ TEST_F(ObjectsTest, ATankRidesAtItsHeightWithFullHitPoints) {
 }
 
 TEST_F(ObjectsTest, ATankIntegratesItsThrustUnderTheSpeedLimitAndDrag) {
-    TankController controller;
+    TankController controller(nullptr, false, nullptr);
     controller.lifeValue = 200;
     struct Case {
         const char* name;
