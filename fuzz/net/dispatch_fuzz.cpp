@@ -37,6 +37,7 @@ struct World {
         game->session = new NetSession(std::make_shared<session::LoopbackNetwork>());
         game->session->players.emplace_back(PlayerRecord{1, 5, 0, 0, "Guest"});
     }
+    ~World() { game->map = nullptr; }  // the map is this object's
 };
 
 }  // namespace
