@@ -20,9 +20,10 @@ void Text(ByteWriter& w, std::string_view text, size_t width) {
     w.Bytes(std::string_view(field.data(), width));
 }
 
+// A received field's text; one without a NUL ends before its last byte, as if that were one.
 std::string_view Text(ByteReader& r, size_t width) {
     std::span<const uint8_t> bytes = r.Bytes(width);
-    return TextField(std::span<const char>(reinterpret_cast<const char*>(bytes.data()), width));
+    return TextField(std::span<const char>(reinterpret_cast<const char*>(bytes.data()), width - 1));
 }
 
 std::vector<uint8_t> Frame(NetMessageType type, std::span<const uint8_t> payload) {

@@ -165,6 +165,8 @@ TEST_F(SessionMessagesTest, WellFormedMessagesAreTakenIn) {
     EXPECT_EQ(TextField(s->inbox.back()->path), "////" + std::string(95, 'm'));
     Receive(false, Words({4, 17}));
     EXPECT_EQ(s->ownId, 17);
+    Receive(false, Text(0, -1, std::string(104, 'c'), 104));
+    EXPECT_EQ(s->chatLines, (std::vector<std::string>{std::string(103, 'c')}));
 }
 
 class SessionExchangeTest : public ::testing::Test, public Sessions {
