@@ -49,6 +49,18 @@ NetEvent TankAdded(const Tank& t) {
     return e;
 }
 
+// An event batch from `sender`, as the game's drain hands it over.
+void ApplyBatch(Game& game, std::initializer_list<NetEvent> events, int sender) {
+    std::vector<NetEvent> copies(events);
+    std::vector<NetEvent*> list;
+    for (NetEvent& e : copies) list.push_back(&e);
+    NetMessage m;
+    m.type = NetMessageType::EventBatch;
+    m.dpnid = sender;
+    m.payload = *EncodeEventBatch(list, true);
+    game.HandleNetMessage(m);
+}
+
 // The frame payloads in a session's inbox, by kind.
 struct Frames {
     std::vector<std::vector<uint8_t>> batches, tankSnapshots, worldSnapshots;
@@ -345,16 +357,7 @@ protected:
         client.session = New("Guest").release();
         UseMap(client, clientMap.get());
     }
-    void Apply(std::initializer_list<NetEvent> events, int sender = 0) {
-        std::vector<NetEvent> copies(events);
-        std::vector<NetEvent*> list;
-        for (NetEvent& e : copies) list.push_back(&e);
-        NetMessage m;
-        m.type = NetMessageType::EventBatch;
-        m.dpnid = sender;
-        m.payload = *EncodeEventBatch(list, true);
-        client.HandleNetMessage(m);
-    }
+    void Apply(std::initializer_list<NetEvent> events) { ApplyBatch(client, events, 0); }
     void Snapshot(const std::vector<uint8_t>& payload) {
         NetMessage m;
         m.type = NetMessageType::Snapshot;
@@ -544,16 +547,7 @@ TEST_F(NetDispatchTest, TheHostTakesFromAClientOnlyWhereItsOwnTankIs) {
     host.session->players.emplace_back(PlayerRecord{1, 7, 0, 0, "Guest"});
     host.session->players.emplace_back(PlayerRecord{1, 8, 1, 1, "Other"});
 
-    auto batch = [&](std::initializer_list<NetEvent> events, int sender) {
-        std::vector<NetEvent> copies(events);
-        std::vector<NetEvent*> list;
-        for (NetEvent& e : copies) list.push_back(&e);
-        NetMessage m;
-        m.type = NetMessageType::EventBatch;
-        m.dpnid = sender;
-        m.payload = *EncodeEventBatch(list, true);
-        host.HandleNetMessage(m);
-    };
+    auto batch = [&](std::initializer_list<NetEvent> events, int sender) { ApplyBatch(host, events, sender); };
     NetEvent position(NetEventCode::ClientTankPosition);
     position.SetFloat(4, 3).SetFloat(8, 4).SetFloat(12, 1).SetInt(16, 7);
     NetEvent hp(NetEventCode::HitPoints);
