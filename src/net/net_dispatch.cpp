@@ -437,7 +437,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
                 c->ammo = e.Int(8);
                 if (c->ammo < 1) {
                     int teamWeapon = teamDefaultWeapon[size_t(t->colour)];
-                    if (ValidWeapon(teamWeapon)) t->SetWeapon(currentTuning.weapons[size_t(teamWeapon)]);
+                    if (ValidWeapon(teamWeapon)) c->SetWeapon(currentTuning.weapons[size_t(teamWeapon)]);
                 }
                 c->turretsResearched = e.U8(12) != 0;
                 c->magnetResearched = e.U8(13) != 0;

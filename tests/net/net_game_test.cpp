@@ -509,6 +509,19 @@ TEST_F(NetDispatchTest, EventsBuildAndChangeTheWorldAndBadOnesChangeNothing) {
     EXPECT_EQ(client.minerals.size(), 1u);
     EXPECT_EQ(client.controllers[1]->upgradeCursor, 2);
 
+    // Out of ammunition the tank takes its colour's default weapon again; levels stay in range.
+    currentTuning.weapons[0].ammunition = 1000;
+    NetEvent upgrades(NetEventCode::AmmoAndUpgrades);
+    upgrades.SetInt(4, 1).SetInt(8, 0).SetU8(12, 1).SetInt(16, 2).SetInt(20, 1).SetInt(24, 1).SetInt(28, 7);
+    Apply({upgrades});
+    const TankController& c = *client.controllers[1];
+    EXPECT_EQ(client.tanks[1]->weapon.kind, 0);
+    EXPECT_EQ(c.ammo, 1000);
+    EXPECT_TRUE(c.turretsResearched);
+    EXPECT_FALSE(c.magnetResearched);
+    EXPECT_EQ(c.shipSpeedLevel, 2);
+    EXPECT_EQ(c.firepowerLevel, 2);
+
     NetEvent removed(NetEventCode::CrateRemoved);
     removed.SetInt(4, 74);
     NetMessage m;
