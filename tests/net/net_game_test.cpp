@@ -162,7 +162,6 @@ TEST_F(NetGameTest, AClientJoinsAndItsWorldFollowsTheHosts) {
               std::string("Guest joined the ") + (guestUnit == 0 ? "Green" : "Blue") + " team.");
 
     // The world described to the guest arrives with the next flush; the client finds its tank.
-    for (Tank* t : host.tanks) hs.players[1].outbox.push_back(new NetEvent(TankAdded(*t)));
     Frame(60);
     Frame();
     ASSERT_EQ(client.tanks.size(), 2u);
@@ -262,9 +261,13 @@ TEST_F(NetGameTest, TheHostFlushesEachQueueAsOneBatchToItsPlayers) {
     auto other = Sessions::Join(hs, "Other");
     Frame();
     ASSERT_EQ(hs.players.size(), 2u);  // no slot was left for the third
-    TakeFrames(*client.session);
+    // What joining queued goes first.
+    host.FlushNetEvents();
+    hs.Flush();
     client.session->DoWork(1000);
+    other->DoWork(1000);
     TakeFrames(*client.session);
+    TakeFrames(*other);
 
     // Hit points for all (not guaranteed) and a tank for the guest alone: two batches to the
     // guest, one to the other; a client's own position is never sent by the host.
@@ -332,7 +335,6 @@ TEST_F(NetGameTest, SnapshotsLeaveOnTheirClocks) {
 TEST_F(NetGameTest, AClientSendsItsPositionEveryFrameAndItsInputOnChange) {
     Join();
     NetSession& hs = *host.session;
-    for (Tank* t : host.tanks) hs.players[1].outbox.push_back(new NetEvent(TankAdded(*t)));
     Frame(60);
     Frame();
     ASSERT_NE(client.localTank, nullptr);

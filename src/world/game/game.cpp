@@ -18,6 +18,7 @@
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
 #include "world/objects/volcano.h"
+#include "world/rules/projectile.h"
 
 namespace {
 
@@ -65,9 +66,10 @@ Game::~Game() {
 
 void Game::ClearWorld() {
     // The order of deletion is fixed: particles, crates, projectiles, turrets, minerals, bases,
-    // factories, ships, volcanoes, tanks, controllers. Projectiles are not made yet.
+    // factories, ships, volcanoes, tanks, controllers.
     DeleteAll(particles);
     DeleteAll(crates);
+    DeleteAll(projectiles);
     DeleteAll(turrets);
     DeleteAll(minerals);
     DeleteAll(bases);

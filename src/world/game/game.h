@@ -13,9 +13,11 @@
 #include "net/hud_message.h"
 #include "shell/input/input_slot.h"
 #include "shell/input/joystick.h"
+#include "world/map/game_map.h"
 #include "world/objects/magnet_fields.h"
 #include "world/objects/spatial_grid.h"
 #include "world/rules/upgrade_menu_item.h"
+#include "world/tuning/weapon_def.h"
 
 namespace os {
 class SettingsStore;
@@ -72,7 +74,7 @@ extern float smoothedStep;
 // The tick at which the round clock was last moved forward while a campaign hint was shown.
 extern uint32_t hintClock;
 
-class Game {
+class Game : public MapOwner {
 public:
     static constexpr int kSoundSlots = 28;
     static constexpr int kInputSlots = 15;
@@ -81,7 +83,7 @@ public:
 
     Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height,
          const char* frameStats, GameApp* app);
-    ~Game();
+    ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -136,7 +138,9 @@ public:
     void PlayNextGameTrack();
     void UpdateShipsMenuItem(Tank* tank);
     void UpdateUpgradeMenuFlags(const TankController& upgrades);
+    // The tank control of a tick: upgrade menus, steering, build modes, firing and building.
     void UpdateTanks(float dt);
+    // The authoritative world step, offline and on the host.
     void Step(float dt);
     void ClientStep(float dt);
     void UpdateNetwork();
@@ -165,8 +169,53 @@ public:
     std::vector<int> CollectFreeSlots() const;
     void SendFreeColours(int dpnid);
     void RemoveNetPlayer(int index);
-    // Queues the whole world into a remote player's outbox.
+
+    // --- The world's rules. The spawners refuse (null) a weapon kind outside 0-9, a colour outside
+    // 0-7, a missing owner and a position or velocity that is not finite: they may come from a peer.
+    Projectile* SpawnProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, int colour,
+                                GameObject* owner, int ownerId, int idOverride);
+    Projectile* SpawnGuidedProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, float heading,
+                                      int colour, GameObject* owner, GameObject* target, int ownerId, int idOverride);
+    Crate* SpawnCrate(WeaponDef weapon, float x, float y, float z);
+    // Queues the whole world into the player's outbox.
     void SendSnapshot(NetPlayer* player);
+    void AddMagnetField(Turret* tower);
+    void RemoveMagnetField(Turret* tower);
+    // Where the ground point shows on screen (trying its images across the seam on a scrolling
+    // map), and whether it shows at all.
+    bool WorldToScreen(float& sx, float& sy, float x, float z);
+    // No wall and no turret, tower, volcano, factory or base at the point.
+    bool IsFree(float x, float y, float z, const GameObject* ignoreA, const GameObject* ignoreB) override;
+    // The circle's rim and centre are free, and on a bounded map it lies 1 unit inside the edges.
+    bool IsFreeCircle(float x, float y, float z, float r);
+    // After a tank's or ship's own move: walls, the towers' fields, contacts and pick-ups.
+    void MoveTank(Tank& tank, float dt);
+    void MoveShip(Ship& ship, float dt);
+    void UpdateProjectile(Projectile& p, float dt);
+    // Whether the flight is over: off the map, expired or striking something, which takes the hit.
+    bool CollideProjectile(Projectile& p);
+    void Detonate(Projectile& p, GameObject* struck);
+    // The blast around the projectile, of squared radius `blast`.
+    void AreaDamage(Projectile& p, GameObject* excluded, float blast);
+    bool OnTankHit(Projectile& p, Tank& t);
+    void OnTurretHit(Projectile& p, Turret& t);
+    void OnFactoryHit(Projectile& p, Factory& f);
+    void OnBaseHit(Projectile& p, Base& b);
+    // A crate is taken or blown up; the caller removes it.
+    void ExplodeCrate(Crate& c, bool blast);
+    // Opens a friendly base's doors for the tank and its upgrade menu while it is inside.
+    void UpdateBaseDoors(Tank& t);
+    // Brings a destroyed tank back at a base of its colour or team, or elsewhere.
+    void RespawnTank(Tank& t);
+
+    // --- Rounds, gold and score.
+    void AddGold(int index, float amount);
+    void AddScore(int index, float amount, float x, float z);
+    // Clears every reference to an object that is about to be deleted.
+    void ForgetObject(GameObject* object);
+    bool CheckMissionWon();
+    bool CheckMissionLost();
+    void HandleUpgradeMenu(Tank* tank);
 
     // --- Input devices, bindings, text entry and force feedback.
     // Opens the keyboard, the mouse and up to 13 controllers over `inputSystem` (made for the

@@ -8,8 +8,12 @@ namespace objmodels {
 
 inline constexpr int kColours = 8;
 // Colour sets: entry base + colour.
+inline constexpr int kBullets = 8;
 inline constexpr int kTurretTops = 16;  // three sets, one per firepower level, 8 apart
 inline constexpr int kBaseBodies = 44;
+inline constexpr int kRockets = 56;
+inline constexpr int kNukes = 64;
+inline constexpr int kMissiles = 81;
 inline constexpr int kSmallShips = 90;
 inline constexpr int kFactoryBodies = 106;
 inline constexpr int kShip2 = 114;

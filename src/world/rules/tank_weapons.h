@@ -1,0 +1,17 @@
+// What the tank update shares with the rest of the rules: aiming and the colours' default weapons.
+#pragma once
+
+class Game;
+class GameMap;
+class GameObject;
+class Tank;
+struct InputSlot;
+struct WeaponDef;
+
+// How far `from`'s heading turns away from the target, in [0, pi]; 0 when it faces it.
+float AimAngleError(const Tank* from, const GameObject* target, const GameMap* map);
+// The weapon-table record of colour `colour`'s default weapon; the cannon for a colour or a
+// default outside the table.
+const WeaponDef& DefaultWeapon(const Game& game, int colour);
+// The input slot that drives the tank's unit, or null.
+const InputSlot* InputOf(const Game& game, const Tank& tank);
