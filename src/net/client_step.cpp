@@ -10,6 +10,7 @@
 #include "world/objects/ship.h"
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
+#include "world/rules/projectile.h"
 
 namespace {
 
@@ -59,9 +60,13 @@ void Game::ClientStep(float dt) {
             ++it;
         }
     }
+    // The host's event ends a projectile's flight, never a collision here.
+    for (Projectile* p : projectiles) UpdateProjectile(*p, dt);
     for (Tank* t : tanks) {
         t->Move(dt);
         if (gridReady) spatialGrid.Update(*t);
+        MoveTank(*t, dt);
+        UpdateBaseDoors(*t);
     }
     for (Ship* s : ships) {
         s->heading = WrappedFully(s->heading);

@@ -25,6 +25,8 @@
 #include "world/objects/ship.h"
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
+#include "world/rules/projectile.h"
+#include "world/rules/world_effects.h"
 #include "world/tuning/tuning.h"
 
 namespace {
@@ -35,6 +37,8 @@ constexpr uint32_t kShipForgetMs = 10000;
 constexpr float kTankJump = 2.0f;
 constexpr float kHeadingSnap = 0.05f;
 constexpr float kHitFlash = 400;
+constexpr float kShotStep = 10;  // a shot is advanced by this much on arrival
+constexpr int kSoundExplosion = 0, kSoundHitTank = 2, kSoundFactory = 13;
 
 // A map the host names must be a file of the map folder.
 bool IsMapPath(std::string_view path) {
@@ -161,6 +165,14 @@ void Game::ApplyWorldSnapshot(std::span<const uint8_t> payload) {
     if (!s || s->sequence < lastWorldSnapshotSequence) return;
     lastWorldSnapshotSequence = s->sequence;
     uint32_t now = os::TickCount();
+    for (const WorldSnapshot::Projectile& r : s->projectiles) {
+        for (Projectile* p : projectiles) {
+            if (p->id != r.id) continue;
+            p->SetPosition(r.x, r.y, r.z);
+            p->velocity = {r.vx, r.vy, r.vz};
+            p->yaw = r.heading;
+        }
+    }
     for (const WorldSnapshot::Ship& r : s->ships) {
         for (Ship* ship : ships) {
             if (ship->id != r.id) continue;
@@ -177,6 +189,7 @@ void Game::ApplyWorldSnapshot(std::span<const uint8_t> payload) {
             ++it;
             continue;
         }
+        ForgetObject(ship);
         if (ship->listed) spatialGrid.Remove(*ship);
         delete ship;
         it = ships.erase(it);
@@ -189,7 +202,54 @@ void Game::ApplyWorldSnapshot(std::span<const uint8_t> payload) {
 
 void Game::ApplyNetEvent(const NetEvent& e, int sender) {
     auto code = NetEventCode(e.Code());
-    // The host takes from a client only where its own tank is.
+    // The target of a guided shot: the last turret, tank or ship with the id, in that order.
+    auto guidedTarget = [&](int id) -> GameObject* {
+        GameObject* target = nullptr;
+        for (Turret* t : turrets)
+            if (t->id == id) target = t;
+        for (Tank* t : tanks)
+            if (t->id == id) target = t;
+        for (Ship* t : ships)
+            if (t->id == id) target = t;
+        return target;
+    };
+    const bool guided = code == NetEventCode::GuidedProjectileFired;
+    // A shot's fields after the code: position, velocity, (heading,) id, (target,) kind, colour, owner.
+    const size_t at = guided ? 32 : 28;
+    if (code == NetEventCode::ProjectileFired || guided) {
+        if (!Finite(e, {4, 8, 12, 16, 20, 24}) || (guided && !Finite(e, {28}))) return;
+        const math::Vec3 position{e.Float(4), e.Float(8), e.Float(12)}, velocity{e.Float(16), e.Float(20), e.Float(24)};
+        const int id = e.Int(at), kind = e.Int(at + 4 + 4 * guided), colour = e.Int(at + 8 + 4 * guided);
+        const int ownerId = e.Int(at + 12 + 4 * guided);
+        GameObject* target = guided ? guidedTarget(e.Int(36)) : nullptr;
+        if (HasId(projectiles, id)) return;
+        if (session->isHost) {
+            // Only the sender's own tank fires, and only the weapon it holds.
+            int unit = -1;
+            for (const NetPlayer& p : session->players)
+                if (p.info.dpnid == sender) unit = p.info.unitId;
+            Tank* owner = nullptr;
+            for (Tank* t : tanks)
+                if (t->id == ownerId && t->id == unit) owner = t;
+            if (!owner || owner->weapon.kind != kind) return;
+            if (owner->controller) owner->controller->ammo -= 1;
+            Projectile* shot = guided ? SpawnGuidedProjectile(position, velocity, kind, e.Float(28), colour, owner,
+                                                              target, ownerId, id)
+                                      : SpawnProjectile(position, velocity, kind, colour, owner, ownerId, id);
+            if (shot) UpdateProjectile(*shot, kShotStep);
+            return;
+        }
+        if (!ValidWeapon(kind) || !objmodels::ValidColour(colour)) return;
+        auto* shot = new Projectile(map, kind, colour, guided ? e.Float(28) : 0, position.x, position.y, position.z,
+                                    velocity.x, velocity.y, velocity.z, 0, 0, 0, nullptr, target, guided, ownerId);
+        shot->id = id;
+        shot->team = colour;
+        shot->gridCell = map->CellIndexAt(position.x, position.z);
+        projectiles.push_back(shot);
+        UpdateProjectile(*shot, kShotStep);
+        return;
+    }
+    // Otherwise the host takes from a client only where its own tank is.
     if (session->isHost) {
         if (code != NetEventCode::ClientTankPosition || e.Int(16) != sender || !Finite(e, {4, 8, 12})) return;
         for (const NetPlayer& p : session->players) {
@@ -205,10 +265,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
         }
         return;
     }
-    auto burst = [&](float x, float y, float z, int count, int type) {
-        if (globalState.device)
-            particles.push_back(new ParticleSystem(*globalState.device, globalState.textures, x, y, z, count, type));
-    };
+    auto burst = [&](float x, float y, float z, int count, int type) { AddExplosion(*this, {x, y, z}, count, type); };
     // Into the spatial grid, which the map sized when it was loaded.
     auto enter = [&](GameObject& o) {
         if (spatialGrid.CellCount() == map->SpatialGridSize() * map->SpatialGridSize()) spatialGrid.Insert(o);
@@ -220,6 +277,8 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             float x = e.Float(4), z = e.Float(8);
             for (Tank* t : tanks) {
                 if (t->id != e.Int(28)) continue;
+                AddScore(e.Int(24), float(globalState.tankKillReward), x, z);
+                AddScore(t->id, -float(globalState.tankDeathPenalty), x, z);
                 for (auto [dx, dz] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}})
                     burst(x + float(dx), 2, z + float(dz), 40, 1);
                 t->hp = 1;
@@ -230,9 +289,25 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
                 t->SetPosition(e.Float(12), t->position.y, e.Float(16));
                 auto home = FindById(bases, e.Int(20));
                 t->base = home != bases.end() ? *home : nullptr;
+                PlaySoundAt(*this, kSoundExplosion, t->position);
+                for (Projectile* p : projectiles)
+                    if (p->target == t) p->target = nullptr;
             }
             break;
         }
+        case NetEventCode::ProjectileDetonated:
+            for (auto it = projectiles.begin(); it != projectiles.end();) {
+                Projectile* p = *it;
+                if (p->id != e.Int(4)) {
+                    ++it;
+                    continue;
+                }
+                Detonate(*p, nullptr);
+                if (e.U8(8)) burst(p->position.x, p->position.y, p->position.z, 10, 0);
+                delete p;
+                it = projectiles.erase(it);
+            }
+            break;
         case NetEventCode::TurretAdded: {
             int colour = e.Int(36), id = e.Int(24);
             if (!objmodels::ValidColour(colour) || !Finite(e, {8, 12, 16, 20}) || HasId(turrets, id)) return;
@@ -240,9 +315,10 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             auto* t = new Turret(map, colour, colour, e.Float(8), e.Float(12), e.Float(16), e.Float(20), kind,
                                  e.Int(28), e.Int(32), 0);
             t->id = id;
-            if (kind == TurretKind::MagneticTower) magnetFields.Add(*map, *t, settings.MagnetFieldStrength);
+            if (kind == TurretKind::MagneticTower) AddMagnetField(t);
             enter(*t);
             turrets.push_back(t);
+            PlaySoundAt(*this, kSoundHitTank, t->position);
             break;
         }
         case NetEventCode::TurretDestroyed: {
@@ -250,8 +326,11 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             if (it == turrets.end()) return;
             Turret* t = *it;
             burst(t->position.x, t->position.y, t->position.z, 40, 1);
+            AddScore(e.Int(4), float(globalState.turretKillReward), t->position.x, t->position.z);
             if (t->listed) spatialGrid.Remove(*t);
-            if (t->turretKind == TurretKind::MagneticTower) magnetFields.Remove(*map, *t, settings.MagnetFieldStrength);
+            if (t->turretKind == TurretKind::MagneticTower) RemoveMagnetField(t);
+            PlaySoundAt(*this, kSoundHitTank, t->position);
+            ForgetObject(t);
             delete t;
             turrets.erase(it);
             break;
@@ -261,6 +340,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             if (auto f = FindById(factories, e.Int(28)); f != factories.end()) {
                 burst((*f)->position.x, (*f)->position.y + 10, (*f)->position.z, 2, 0);
                 (*f)->RestartBuild();
+                PlaySoundAt(*this, kSoundFactory, (*f)->position);
             }
             if (kind > 2 || speedClass > 2 || !objmodels::ValidColour(colour) || !Finite(e, {12, 16, 20}) ||
                 HasId(ships, id))
@@ -278,6 +358,9 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             if (it == ships.end()) return;
             Ship* ship = *it;
             burst(ship->position.x, ship->position.y, ship->position.z, 40, 1);
+            AddScore(e.Int(4), float(globalState.shipKillReward), ship->position.x, ship->position.z);
+            PlaySoundAt(*this, kSoundHitTank, ship->position);
+            ForgetObject(ship);
             if (ship->listed) spatialGrid.Remove(*ship);
             delete ship;
             ships.erase(it);
@@ -299,6 +382,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
         case NetEventCode::MineralRemoved: {
             auto it = FindById(minerals, e.Int(8));
             if (it == minerals.end()) return;
+            ForgetObject(*it);
             if ((*it)->listed) spatialGrid.Remove(**it);
             delete *it;
             minerals.erase(it);
@@ -351,6 +435,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             if (it == factories.end() || HasId(factories, e.Int(8))) return;
             Factory* old = *it;
             int colour = LookupTankColourById(e.Int(4), tanks);
+            AddScore(e.Int(4), float(globalState.factoryCaptureReward), old->position.x, old->position.z);
             for (int z = int(old->position.z - 5); z < old->position.z + 5; ++z)
                 for (int x = int(old->position.x - 6); x < old->position.x + 6; ++x) burst(float(x), 0, float(z), 20, 1);
             auto models = Factory::TableModels(colour);
@@ -360,6 +445,8 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             f->id = e.Int(8);
             enter(*f);
             if (old->listed) spatialGrid.Remove(*old);
+            PlaySoundAt(*this, kSoundExplosion, old->position);
+            ForgetObject(old);
             delete old;
             *it = f;
             break;
@@ -369,6 +456,8 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             if (it == bases.end() || HasId(bases, e.Int(12))) return;
             Base* old = *it;
             int colour = LookupTankColourById(e.Int(8), tanks);
+            AddScore(e.Int(8), float(globalState.baseCaptureReward), old->position.x, old->position.z);
+            AddScore(old->owner, -float(globalState.baseCaptureReward), old->position.x, old->position.z);
             for (int x = int(old->position.x - 6); x < old->position.x + 6; ++x)
                 for (int z = int(old->position.z - 6); z < old->position.z + 6; ++z) burst(float(x), 0, float(z), 20, 1);
             auto* b = new Base(Base::TableModels(colour), old->position.x, old->position.y - 20, old->position.z,
@@ -376,8 +465,10 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             b->id = e.Int(12);
             enter(*b);
             if (old->listed) spatialGrid.Remove(*old);
+            PlaySoundAt(*this, kSoundExplosion, old->position);
             for (Tank* t : tanks)
                 if (t->base == old) t->base = b;
+            ForgetObject(old);
             delete old;
             *it = b;
             break;
@@ -394,6 +485,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             auto it = FindById(crates, e.Int(4));
             if (it == crates.end()) return;
             if (e.U8(8)) burst((*it)->position.x, (*it)->position.y, (*it)->position.z, 40, 1);
+            ForgetObject(*it);
             if ((*it)->listed) spatialGrid.Remove(**it);
             delete *it;
             crates.erase(it);

@@ -18,6 +18,7 @@
 #include "world/objects/ship.h"
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
+#include "world/rules/projectile.h"
 
 namespace {
 
@@ -172,6 +173,11 @@ void Game::SendTankSnapshot() {
 void Game::SendWorldSnapshot() {
     WorldSnapshot s;
     s.sequence = WorldSnapshotSequence++;
+    // Only guided projectiles: the others fly straight once fired.
+    for (const Projectile* p : projectiles)
+        if (p->weaponKind == Projectile::kBaseMissile || p->weaponKind == Projectile::kHoming)
+            s.projectiles.push_back({p->position.x, p->position.y, p->position.z, p->velocity.x, p->velocity.y,
+                                     p->velocity.z, p->yaw, p->id});
     for (const Ship* ship : ships)
         s.ships.push_back({ship->position.x, ship->position.z, ship->velocity.x, ship->velocity.z, ship->heading,
                            ship->shipKind, ship->id});

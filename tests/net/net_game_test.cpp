@@ -25,6 +25,7 @@
 #include "world/objects/ship.h"
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
+#include "world/rules/projectile.h"
 #include "world/tuning/tuning.h"
 
 namespace {
@@ -551,6 +552,57 @@ TEST_F(NetDispatchTest, ARespawnedTankWaitsAtItsBaseWithItsMenuOpen) {
     EXPECT_FLOAT_EQ(tank->velocity.x, 0);
     EXPECT_FLOAT_EQ(tank->position.z, 21);
     EXPECT_EQ(tank->base, client.bases.front());
+}
+
+NetEvent Shot(int id, int kind, int owner, float x = 0) {
+    NetEvent e(NetEventCode::ProjectileFired);
+    e.SetFloat(4, x).SetFloat(8, 1).SetFloat(16, 0.5f).SetInt(28, id).SetInt(32, kind).SetInt(36, 1).SetInt(40, owner);
+    return e;
+}
+
+TEST_F(NetDispatchTest, ShotsFlyOnTheClientUntilTheHostEndsThem) {
+    Apply({Shot(900, 0, 1), Shot(900, 0, 1, 30)});  // the same id again creates nothing
+    ASSERT_EQ(client.projectiles.size(), 1u);
+    Projectile* p = client.projectiles.front();
+    EXPECT_EQ(p->id, 900);
+    EXPECT_EQ(p->owner, 1);
+    EXPECT_NEAR(p->position.x, 5, 0.01);  // advanced by a step of 10 on arrival
+
+    // The world snapshot moves a guided one.
+    NetEvent guided(NetEventCode::GuidedProjectileFired);
+    guided.SetFloat(28, 1).SetInt(32, 901).SetInt(36, -1).SetInt(40, 9).SetInt(44, 2).SetInt(48, 0);
+    Apply({guided});
+    ASSERT_EQ(client.projectiles.size(), 2u);
+    EXPECT_TRUE(client.projectiles.back()->homing);
+    WorldSnapshot s;
+    s.sequence = 1;
+    s.projectiles = {{7, 8, 9, 0, 0, 0, 2.5f, 901}};
+    Snapshot(EncodeWorldSnapshot(s));
+    EXPECT_FLOAT_EQ(client.projectiles.back()->position.z, 9);
+    EXPECT_FLOAT_EQ(client.projectiles.back()->yaw, 2.5f);
+
+    NetEvent detonated(NetEventCode::ProjectileDetonated);
+    detonated.SetInt(4, 900);
+    Apply({detonated});
+    ASSERT_EQ(client.projectiles.size(), 1u);
+    EXPECT_EQ(client.projectiles.front()->id, 901);
+}
+
+TEST_F(NetDispatchTest, TheHostFiresAClientsShotOnlyForItsOwnTankAndWeapon) {
+    UseMap(host, hostMap.get());
+    host.session = New("Hostess").release();
+    host.session->isHost = true;
+    AddTank(host, 0, 0, 0, 0);
+    AddTank(host, 1, 1, 10, 0);
+    host.session->players.emplace_back(PlayerRecord{1, 7, 0, 0, "Guest"});
+    int ammo = host.controllers[0]->ammo;
+    ApplyBatch(host, {Shot(2000100, 0, 1), Shot(2000101, 4, 0), Shot(2000102, 0, 0)}, 7);
+    ASSERT_EQ(host.projectiles.size(), 1u);
+    EXPECT_EQ(host.projectiles.front()->id, 2000102);
+    EXPECT_EQ(host.controllers[0]->ammo, ammo - 1);
+    // Fired again for everybody.
+    ASSERT_EQ(host.session->eventsToAll.size(), 1u);
+    EXPECT_EQ(host.session->eventsToAll[0]->Int(28), 2000102);
 }
 
 TEST_F(NetDispatchTest, TheHostTakesFromAClientOnlyWhereItsOwnTankIs) {
