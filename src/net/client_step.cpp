@@ -65,8 +65,11 @@ void Game::ClientStep(float dt) {
     for (Tank* t : tanks) {
         t->Move(dt);
         if (gridReady) spatialGrid.Update(*t);
-        MoveTank(*t, dt);
-        UpdateBaseDoors(*t);
+        // Walls, contacts, pick-ups and doors belong to a map.
+        if (map) {
+            MoveTank(*t, dt);
+            UpdateBaseDoors(*t);
+        }
     }
     for (Ship* s : ships) {
         s->heading = WrappedFully(s->heading);
