@@ -53,7 +53,7 @@ bool Finite(const NetEvent& e, std::initializer_list<size_t> offsets) {
     return true;
 }
 
-bool ValidWeapon(int index) { return index >= 0 && index < kWeaponTableSize; }
+bool ValidWeapon(int index) { return index >= 0 && index < kTunedWeaponCount; }
 
 template <typename List>
 auto FindById(List& list, int id) {
