@@ -289,6 +289,29 @@ TEST_F(NetGameTest, TheHostFlushesEachQueueAsOneBatchToItsPlayers) {
     EXPECT_TRUE(hs.players[1].outbox.empty());
 }
 
+TEST_F(NetGameTest, EveryFiveSecondsTheHostPingsItsPlayersAndDropsOnesThatCannotKeepUp) {
+    Join();
+    NetSession& hs = *host.session;
+    network->SetRoundTripMs(37);
+    clock.Advance(5001);
+    host.UpdateNetwork();  // the client does not service meanwhile
+    EXPECT_EQ(hs.players[1].ping, 37);
+    EXPECT_EQ(hs.lastPingTick, clock.Ticks());
+    client.session->DoWork(1000);
+    client.UpdateNetwork();
+    EXPECT_EQ(client.session->ping, 37);  // told in a Ping event
+
+    // More than 100000 bytes waiting for a player take it out of the game.
+    std::vector<uint8_t> bulk(100001, 0);
+    hs.SendEventBatch(bulk, hs.players[1].info.dpnid, session::Delivery::Guaranteed);
+    ASSERT_GT(hs.BytesWaiting(hs.players[1].info.dpnid), 100000u);
+    int unit = hs.players[1].info.unitId;
+    clock.Advance(5001);
+    host.UpdateNetwork();
+    EXPECT_EQ(hs.players.size(), 1u);
+    EXPECT_TRUE(host.controllers[size_t(unit)]->isAi);
+}
+
 TEST_F(NetGameTest, SnapshotsLeaveOnTheirClocks) {
     Join();
     NetSession& hs = *host.session;
