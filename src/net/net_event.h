@@ -44,6 +44,7 @@ inline constexpr int32_t kNetEventCodes = 26;
 size_t NetEventSize(int32_t code);
 
 struct NetEvent {
+    static constexpr int32_t kRoundControl = 17;       // {code, 0 restart or 1 round over}
     static constexpr int32_t kUpgradeMenuCursor = 20;  // {code, tank id, cursor}
     static constexpr size_t kMaxSize = 52;
 

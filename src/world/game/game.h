@@ -73,6 +73,10 @@ enum class GameState : int {
 extern float smoothedStep;
 // The tick at which the round clock was last moved forward while a campaign hint was shown.
 extern uint32_t hintClock;
+// The in-game music track counter; -1 until the first track of the program's run is chosen.
+extern int gameTrackCounter;
+// Set until the credits music has played once in the program's run.
+extern bool creditsMusicPending;
 
 class Game : public MapOwner {
 public:
@@ -130,14 +134,43 @@ public:
     void LoadGameData();
     // False when the map could not be loaded.
     bool LoadMap(std::string path);
+    // --- Rounds, victory and time limits.
+    // Builds the world of a round on the loaded map and starts its clocks and music.
+    void StartRound();
+    // Makes the round's objects, tanks and controllers from the map.
+    void PopulateWorld();
+    void ResetRoundTimers();
+    // The same map again, in play at once; the host tells its clients and sends them the world.
     void RestartRound();
+    // Outside campaigns, each tick of play: base victory, the time warning and the time limit.
     void CheckSkirmishEnd();
+    // In a campaign, each tick of play: the gold goal and the time limit of the mission.
     void CheckMissionEnd();
+    // The base conditions of a campaign mission.
+    bool CheckMissionWon();
+    bool CheckMissionLost();
+    // Every base down to 1 hit point until a base victory ends the round.
+    void StartSuddenDeath();
+    // The credits before the program ends; Escape ends it.
     void RunQuitScreen();
+    // The first hint still to be shown whose point is on the screen; null when none.
     MapHint* FindTriggeredHint();
+    // Clears every target that refers to the object, which is about to be deleted.
+    void ForgetObject(GameObject* object);
+
+    // --- Gold, score and the upgrade menu.
+    // To the controller of tank[index], or split among the tanks of colour ~index (-9 to -1).
+    void AddGold(int index, float amount);
+    // To the score of unit `index` (0-7), with a money text at (x, z) for the local unit; in a
+    // team game a negative index ~t splits it among the tanks of colour t.
+    void AddScore(int index, float amount, float x, float z);
     void PlayNextGameTrack();
+    // Entry 2 ("Upgrade Ships") is available only to a tank that owns a factory.
     void UpdateShipsMenuItem(Tank* tank);
+    // Enables the entries that the map's switches and the controller's upgrades leave to buy.
     void UpdateUpgradeMenuFlags(const TankController& upgrades);
+    // One tick of the tank's upgrade menu: navigation, choices and purchases.
+    void HandleUpgradeMenu(Tank* tank);
     // The tank control of a tick: upgrade menus, steering, build modes, firing and building.
     void UpdateTanks(float dt);
     // The authoritative world step, offline and on the host.
@@ -207,15 +240,6 @@ public:
     void UpdateBaseDoors(Tank& t);
     // Brings a destroyed tank back at a base of its colour or team, or elsewhere.
     void RespawnTank(Tank& t);
-
-    // --- Rounds, gold and score.
-    void AddGold(int index, float amount);
-    void AddScore(int index, float amount, float x, float z);
-    // Clears every reference to an object that is about to be deleted.
-    void ForgetObject(GameObject* object);
-    bool CheckMissionWon();
-    bool CheckMissionLost();
-    void HandleUpgradeMenu(Tank* tank);
 
     // --- Input devices, bindings, text entry and force feedback.
     // Opens the keyboard, the mouse and up to 13 controllers over `inputSystem` (made for the
@@ -361,6 +385,10 @@ private:
     void ApplyWorldSnapshot(std::span<const uint8_t> payload);
     // One event of a batch from `sender` (a client's id on the host).
     void ApplyNetEvent(const NetEvent& event, int sender);
+
+    // The round is over: state 9, the next map asked for when one should follow, and the host
+    // tells its clients.
+    void EndRound(uint32_t now);
 
     // Steps that need the map class.
     void HideHint(MapHint* hint);

@@ -17,51 +17,6 @@ void Game::CreateIntroLogo() {}
 void Game::LoadGameData() {}
 bool Game::LoadMap(std::string) { return false; }
 
-// Rounds, victory and time limits.
-void Game::RestartRound() {}
-void Game::CheckSkirmishEnd() {}
-void Game::CheckMissionEnd() {}
-void Game::RunQuitScreen() {}
-MapHint* Game::FindTriggeredHint() { return nullptr; }
-bool Game::CheckMissionWon() { return false; }
-bool Game::CheckMissionLost() { return false; }
-// (least) The targets that point at the object.
-void Game::ForgetObject(GameObject* object) {
-    for (Projectile* p : projectiles)
-        if (p->target == object) p->target = nullptr;
-    for (TankController* c : controllers)
-        if (c->target == object) c->target = nullptr;
-    for (Turret* t : turrets)
-        if (t->target == object) t->target = nullptr;
-    for (Base* b : bases)
-        if (b->target == object) b->target = nullptr;
-    for (Ship* s : ships)
-        if (s->target == object) s->target = nullptr;
-    for (Tank* t : tanks)
-        if (t->base == object) t->base = nullptr;
-}
-
-// Gold, score and the upgrade menu.
-void Game::PlayNextGameTrack() {}
-void Game::UpdateShipsMenuItem(Tank*) {}
-void Game::UpdateUpgradeMenuFlags(const TankController&) {}
-void Game::HandleUpgradeMenu(Tank*) {}
-// (least) A tank's controller, or a team's tanks' in equal shares.
-void Game::AddGold(int index, float amount) {
-    if (index >= 0 && size_t(index) < tanks.size()) {
-        if (tanks[size_t(index)]->controller) tanks[size_t(index)]->controller->gold += amount;
-    } else if (index >= -9 && index < 0) {
-        int n = 0;
-        for (Tank* t : tanks) n += t->colour == ~index;
-        for (Tank* t : tanks)
-            if (t->colour == ~index && t->controller) t->controller->gold += amount / float(n);
-    }
-}
-// (least) The score of a unit; no money text.
-void Game::AddScore(int index, float amount, float, float) {
-    if (index >= 0 && index < kUnits) score[size_t(index)] += amount;
-}
-
 // Frame render root.
 void Game::Render() {}
 

@@ -85,12 +85,13 @@ TEST_F(FrameTest, EscapeActsByState) {
         {GameState::LevelWon, GameState::LevelWon, false, 2},
         {GameState::MissionEnding, GameState::MissionEnding, false, 2},
         {GameState::LevelLost, GameState::LevelLost, false, 2},
-        {GameState::Credits, GameState::Credits, false, 2},
         {GameState::RoundOver, GameState::RoundOver, false, 2},
     };
+    // The credits screen takes Escape itself.
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.before));
         game.state = c.before;
+        game.stateChangeTick = clock.Ticks();  // a round that has just ended
         menu.currentItem = 2;
         menu.repeatTimer = 0;
         menu.pauseMenuShown = false;
