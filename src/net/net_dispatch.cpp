@@ -492,7 +492,11 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             break;
         }
         case NetEventCode::RoundControl:
-            if (e.Int(4) == 1) {
+            if (e.Int(4) == 0) {
+                StartRound();
+                // The round numbers objects afresh; this client's own stay in its range.
+                if (localTankId >= 0) ObjectIdCounter = NetSession::FirstClientObjectId(localTankId);
+            } else if (e.Int(4) == 1) {
                 roundOver = true;
                 scoreboardShown = true;
             }

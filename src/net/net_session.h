@@ -36,6 +36,10 @@ public:
     static constexpr session::Protocol kProtocol{
         session::MakeAppId(0x23532653, 0x2658, 0x3457, {0x2A, 0x6E, 0x79, 0x9F, 0x32, 0x68, 0x70, 0x66}), 1};
 
+    // The first object id of what the client driving `unit` makes, in a range of its own above
+    // the host's ids.
+    static int FirstClientObjectId(int unit) { return (unit + 1) * 1000000 + 100; }
+
     // Hosts and clients are made with `network`; null for the real network.
     explicit NetSession(std::shared_ptr<session::Network> network = nullptr);
     // Runs Shutdown.

@@ -26,7 +26,6 @@ constexpr uint32_t kReplicationMs = 50;
 constexpr uint32_t kPingMs = 5000;
 constexpr size_t kLagBytes = 100000;
 constexpr float kAimStep = 0.01f;
-constexpr int kClientIdRange = 1000000;
 
 const char* const ColourNames[8] = {"Green", "Blue", "Red", "Yellow", "Orange", "Purple", "Silver", "Cyan"};
 
@@ -59,8 +58,7 @@ void Game::UpdateNetwork() {
         for (const NetPlayer& p : session->players) {
             if (p.info.dpnid != session->ownId) continue;
             localTankId = p.info.unitId;
-            // Every client numbers what it makes in a range of its own, above the host's.
-            ObjectIdCounter = (localTankId + 1) * kClientIdRange + 100;
+            ObjectIdCounter = NetSession::FirstClientObjectId(localTankId);
             localTank = nullptr;
             for (Tank* t : tanks)
                 if (t->id == localTankId) localTank = t;

@@ -381,6 +381,7 @@ class NetDispatchTest : public NetGameTest {
 protected:
     NetDispatchTest() {
         client.session = New("Guest").release();
+        client.session->joined = true;
         UseMap(client, clientMap.get());
     }
     void Apply(std::initializer_list<NetEvent> events) { ApplyBatch(client, events, 0); }
@@ -575,6 +576,19 @@ TEST_F(NetDispatchTest, ARespawnedTankWaitsAtItsBaseWithItsMenuOpen) {
     EXPECT_FLOAT_EQ(tank->velocity.x, 0);
     EXPECT_FLOAT_EQ(tank->position.z, 21);
     EXPECT_EQ(tank->base, client.bases.front());
+}
+
+TEST_F(NetDispatchTest, ARestartedRoundKeepsTheClientsObjectIdsInItsRange) {
+    ClientTank(2, 2, 0, 0);
+    client.localTankId = 2;
+    NetEvent restart(NetEventCode::RoundControl);
+    Apply({restart});
+    EXPECT_TRUE(client.tanks.empty());  // the host sends the world again
+    EXPECT_EQ(ObjectIdCounter, NetSession::FirstClientObjectId(2));
+    restart.SetInt(4, 1);
+    Apply({restart});
+    EXPECT_TRUE(client.roundOver);
+    EXPECT_TRUE(client.scoreboardShown);
 }
 
 NetEvent Shot(int id, int kind, int owner, float x = 0) {
