@@ -12,8 +12,6 @@
 #include "platform/os/files.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
-#include "shell/music/mp3_player.h"
-#include "shell/particles/particle_system.h"
 #include "world/ai/tank_controller.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
