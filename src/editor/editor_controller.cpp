@@ -13,8 +13,8 @@
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
-#include "world/ai/tank_controller.h"
 #include "world/data/game_data.h"
+#include "world/map/map_drawing.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/tank.h"
@@ -45,6 +45,7 @@ EditorController::~EditorController() {
     ReleaseTextures();
     DeleteAll(cornerPosts);
     map.reset();
+    meshDrawer_.reset();
     ReleaseDevices();
 }
 
@@ -54,7 +55,12 @@ void EditorController::CreateDeviceObjects(gfx::Window* window, gfx::Device* dev
     globalState.device = device;
     globalState.screenWidth = width;
     globalState.screenHeight = height;
-    if (device) SetSceneDeviceStates(*device);
+    if (device) {
+        SetSceneDeviceStates(*device);
+        deviceMapGraphics_ = std::make_unique<DeviceMapGraphics>(*device);
+        meshDrawer_ = std::make_unique<MapMeshDrawer>(*device);
+    }
+    mapGraphics = deviceMapGraphics_.get();
     InitInput();
 }
 
@@ -127,7 +133,6 @@ void EditorController::DeleteAllObjects() {
     DeleteAll(volcanoes);
     DeleteAll(bases);
     DeleteAll(factories);
-    DeleteAll(tankStartControllers);
     selectedTankStart = nullptr;
     selectedTurret = nullptr;
     selectedBase = nullptr;

@@ -13,6 +13,7 @@
 #include "editor/tool_button.h"
 #include "platform/math/vector.h"
 #include "world/map/game_map.h"
+#include "world/tuning/weapon_def.h"
 
 namespace gfx {
 class Device;
@@ -24,10 +25,12 @@ class System;
 }  // namespace input
 
 class Base;
+class Camera;
+class DeviceMapGraphics;
 class EditorApp;
+class MapMeshDrawer;
 class Factory;
 class Tank;
-class TankController;
 class Turret;
 class Volcano;
 
@@ -36,6 +39,12 @@ enum class SaveState : int {
     Armed = 1,      // Save As has chosen the path; the compile starts with the next frame
     Compiling = 2,  // one slice of the compile a frame, then the file is written
 };
+
+// v on the grid of the spacing: the nearest multiple, halves away from zero.
+float GridSnap(float v, int spacing);
+// Whether p lies on or left of the edge from c to a of the triangle a, b, c taken
+// counter-clockwise: the inner side of the fan diagonal back to the wall's first corner.
+bool IsLeftOfClosingEdge(float px, float pz, float ax, float az, float bx, float bz, float cx, float cz);
 
 // The program-wide smoothed frame step of the editor.
 extern float editorSmoothedStep;
@@ -84,26 +93,55 @@ public:
     void SetInputBlocked(bool blocked) { inputBlocked_ = blocked; }
     bool Saving() const { return saveState != SaveState::Idle; }
 
-    // --- Picking, selection and placement, rendering, saving, opening and new maps.
+    // --- Picking, selection and placement.
+    // The ground point under a screen point; on a wrap-around map brought into the map once. The
+    // outputs keep their values when the ray runs parallel to the ground.
     void PickGround(float cursorX, float cursorY, float& x, float& z);
+    // The same ray met with the plane y = h, not wrapped; false (nothing written) when parallel.
+    bool UnprojectMouseToPlane(float cursorX, float cursorY, float& x, float& z, float h) const;
+    // Where the ground point shows on screen (through the camera's view, with the wrap images
+    // of a scrolling map); false when it does not.
+    bool ScreenPoint(float x, float z, float& sx, float& sy) const;
     MapHint* HintUnderMouse();
+    Turret* TurretUnderMouse();
+    Base* BaseUnderMouse();
+    Tank* TankStartUnderMouse();
+    int FactoryUnderMouse();
+    int VolcanoUnderMouse();
+    bool SelectObjectUnderMouse(float x, float z);
     void DeselectAll();
     void SelectObjectsInRect(float x1, float z1, float x2, float z2);
     void PlaceObject(float x, float z);
     void OnMouseEdit(float x, float z);
     void OnRightClick();
-    // Wall editing.
+    // Both coordinates on the grid while it is shown and locked.
+    void SnapToGrid(float& x, float& z) const;
+    // The weapon a new tank start of the colour carries: its default from the tuning file.
+    WeaponDef DefaultWeapon(int colour) const;
+    // Wall editing: a corner at the cursor, the drawn wall closed, the selected walls dragged.
     bool IsCornerBlocked(float x, float z) const;
+    void PlaceCorner();
+    void CloseWall();
+    void DragWalls();
     // Rendering.
     void Render();
     void RenderScene();
     void RenderOverlay();
     void RenderHintLabels();
+    // The ground, on a scrolling map sized by the camera's height so that it covers the view at
+    // any zoom; the walls in the camera's view, with their wrap images.
+    void RenderGroundTiledByCamera(const Camera& camera);
+    void RenderWalls(const Camera& camera);
     // Saving, opening and new maps.
     void NewMap();
+    // Replaces the map by the one read from the file; without a map (the file did not load)
+    // after a message that says why.
     void OpenMap(const std::string& path);
     void LoadObjectsFromMap();
+    // The objects into the map's placement records, then the file dialog; a path chosen arms
+    // the save job.
     void SaveMapAs();
+    void CopyObjectsToMap();
 
     // --- Fields.
     gfx::Window* window = nullptr;
@@ -124,7 +162,7 @@ public:
     std::vector<Volcano*> volcanoes;
     std::list<Base*> bases;
     std::vector<Factory*> factories;
-    std::vector<TankController*> tankStartControllers;
+    MapGraphics* mapGraphics = nullptr;  // the device's, for the map's textures; null without a device
     std::unique_ptr<GameMap> map;
 
     const char* statsText = nullptr;
@@ -162,6 +200,9 @@ public:
 private:
     // Discards the corners of the wall being drawn and their posts.
     void ClearCorners();
+    void ClearCornerPosts();
+    bool MouseRay(float cursorX, float cursorY, math::Vec3& origin, math::Vec3& direction) const;
+    bool ShiftDown() const;
     // The save job's step of this frame.
     void AdvanceSaveJob();
     bool KeyDown(int key) const { return (keyState[size_t(key)] & 0x80) != 0; }
@@ -170,6 +211,8 @@ private:
     void ClearKeyLatches();
     void ChangeMapSize(bool grow);
 
+    std::unique_ptr<DeviceMapGraphics> deviceMapGraphics_;
+    std::unique_ptr<MapMeshDrawer> meshDrawer_;
     bool inputBlocked_ = false;
     bool screenSizeKnown_ = false;
 };

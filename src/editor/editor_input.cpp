@@ -4,6 +4,7 @@
 
 #include "editor/editor_controller.h"
 #include "editor/editor_keys.h"
+#include "platform/os/message_box.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 #include "world/map/map_file.h"
@@ -197,7 +198,8 @@ void EditorController::ProcessInput(float step) {
             buttons[kRotate].PressBriefly();
         }
         if (TakeReleased(key::kC) || clicked(kCopy)) {
-            map->CopySelectedWalls();
+            if (!map->CopySelectedWalls())
+                os::MessageBox("Tarvok", "The map holds no more walls.", os::MessageIcon::Error);
             map->MoveSelectedWalls(10, -10);
             buttons[kCopy].PressBriefly();
         }

@@ -72,7 +72,10 @@ void SetupLitPass() {
     device->SetTransform(gfx::TransformType::World, math::Mat4::Identity());
     globalState.cameraView = math::LookAtLH(camera.position, camera.lookAt, kUp);
     const float nearPlane = std::max(1.0f, camera.position.y - 100);
-    globalState.litProjection = math::PerspectiveFovLH(globalState.pi / 4, 4.0f / 3.0f, nearPlane, 500);
+    // The far plane stays 100 units below the ground, so that a camera above 400 (the editor's
+    // view of a large scrolling map) still sees it.
+    const float farPlane = std::max(500.0f, camera.position.y + 100);
+    globalState.litProjection = math::PerspectiveFovLH(globalState.pi / 4, 4.0f / 3.0f, nearPlane, farPlane);
     gfx::Effect* effect = globalState.effect.get();
     if (!globalState.effectRendering || !effect) {
         device->SetTransform(gfx::TransformType::View, globalState.cameraView);

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "editor/editor_app.h"
 #include "editor/editor_controller.h"
 #include "platform/input/input.h"
@@ -62,6 +64,33 @@ protected:
         input->SetMouseButton(0, true);
         Frame();
         input->SetMouseButton(0, false);
+        Frame();
+    }
+    // The cursor over the ground point (x, z) of the current view, to the nearest pixel; the
+    // controller's own cursor too, exactly, for calls made without a frame.
+    void MouseTo(float x, float z) {
+        float sx = 0, sy = 0;
+        ASSERT_TRUE(c->ScreenPoint(x, z, sx, sy)) << x << ", " << z << " is off screen";
+        input->SetCursor(int(std::lround(sx)), int(std::lround(sy)));
+        c->cursorX = sx;
+        c->cursorY = sy;
+    }
+    // The left button on the map: up for a frame (a click just before would swallow the press),
+    // down for a frame, held for `held` more, then up (the click).
+    void PressAndRelease(int held = 0) {
+        input->SetMouseButton(0, false);
+        Frame();
+        input->SetMouseButton(0, true);
+        Frames(1 + held);
+        input->SetMouseButton(0, false);
+        Frame();
+    }
+    void RightClick() {
+        input->SetMouseButton(1, false);
+        Frame();
+        input->SetMouseButton(1, true);
+        Frame();
+        input->SetMouseButton(1, false);
         Frame();
     }
     void PostAndHandle(uint32_t command) { app.HandleMessage({events::Kind::Command, command}); }

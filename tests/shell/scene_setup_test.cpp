@@ -90,10 +90,11 @@ TEST_F(SceneSetupTest, ScreenProjectionIsFourThirdsWhateverTheScreen) {
     EXPECT_NEAR(Project(p, 0, 0, 2000).z, 1, 1e-4);
 }
 
-TEST_F(SceneSetupTest, LitPassNearPlaneFollowsTheCameraHeight) {
+TEST_F(SceneSetupTest, LitPassNearAndFarPlanesFollowTheCameraHeight) {
     struct Case {
-        float height, nearPlane;
-    } cases[] = {{50, 1}, {100, 1}, {101, 1}, {150, 50}, {450, 350}};
+        float height, nearPlane, farPlane;
+    } cases[] = {{50, 1, 500}, {100, 1, 500}, {101, 1, 500}, {150, 50, 500}, {400, 300, 500},
+                 {450, 350, 550}, {800, 700, 900}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         globalState.camera.position.y = c.height;
@@ -104,7 +105,7 @@ TEST_F(SceneSetupTest, LitPassNearPlaneFollowsTheCameraHeight) {
         const math::Mat4& p = device->GetTransform(TransformType::Projection);
         EXPECT_EQ(p.m[0][0], globalState.litProjection.m[0][0]);
         EXPECT_NEAR(Project(p, 0, 0, c.nearPlane).z, 0, 1e-4);
-        EXPECT_NEAR(Project(p, 0, 0, 500).z, 1, 1e-4);
+        EXPECT_NEAR(Project(p, 0, 0, c.farPlane).z, 1, 1e-4);
         // The view puts the camera at the origin looking down +z.
         const math::Mat4& v = device->GetTransform(TransformType::View);
         EXPECT_NEAR(math::TransformCoord(globalState.camera.position, v).z, 0, 1e-3);

@@ -291,9 +291,8 @@ void GameMap::BuildGround() {
                     background_.get());
 }
 
-math::Vec3 GameMap::UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ) {
+math::Vec3 GameMap::UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ, float h) {
     const float cx = (minX + maxX) / 2, cz = (minZ + maxZ) / 2;
-    const float h = gameViewHeight;
     const float a = -(0.5522587f * h + 1), b = 0.5522587f * h + 1;
     const float c = -(0.414194f * h + 1), d = 0.414194f * h + 1;
     const float tiles = float(static_cast<int>(mapSize_ / std::fabs(c - d)) + 2);

@@ -3,6 +3,7 @@
 // front end's preview and the level editor share it.
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,19 +109,40 @@ public:
     // when the compile is complete; the next call then starts a new one.
     static constexpr int64_t kCompileWorkPerCall = 200000;
     float CompileStep(int64_t workPerCall = kCompileWorkPerCall);
-    // The level editor's wall operations, on the selected walls in array order.
+    // The level editor's wall operations, on the walls in array order.
+    // A new wall on the ground of `count` corners (3 to 20) with the current texture names; false,
+    // and nothing added, when the map holds kMaxWalls walls already.
+    bool AddWallFromCorners(const math::Vec3* corners, float height, int count);
+    // Picks the wall under the cursor from the top down: for each height h from `topHeight` down
+    // to 0 in steps of 1, the first wall whose extent holds h and that the cursor's ray meets on
+    // the plane y = h (`unproject` gives that point, false when the ray is parallel to it). With
+    // `extend` its selection flips; without it an unselected wall becomes the only selected one.
+    bool PickWall(const std::function<bool(float h, float& x, float& z)>& unproject, float topHeight, bool extend);
+    // Selects the walls met by the unit samples of the band (the short way across a wrap-around
+    // map's edge); true when one was selected.
     bool SelectWallsInRect(float x1, float z1, float x2, float z2);
     void DeselectAllWalls();
     void MoveSelectedWalls(float dx, float dz);
+    // The leftmost point (after the first) of the first selected wall; (0, 0, 0) for none.
+    math::Vec3 SelectedWallAnchor() const;
     void DeleteSelectedWalls();
+    // Height at least 1.5; elevation lowered only while above 0.2.
     void ChangeSelectedWallHeight(float d);
     void ChangeSelectedWallElevation(float d);
     void FlipSelectedWallsX();
     void FlipSelectedWallsZ();
     void RotateSelectedWalls();
-    void CopySelectedWalls();
+    // An unselected copy of every selected wall in place; false when the map ran out of wall
+    // slots and some were not copied.
+    bool CopySelectedWalls();
+    void ApplyTexturesToSelectedWalls(const std::string& roofName, const std::string& wallName);
+    // The texture names of the first selected wall; empty when none is selected.
+    std::string SelectedRoofTextureName() const;
+    std::string SelectedWallTextureName() const;
     // The level editor's bounds: sorted, the size from the x extent, the ground built again.
     void SetBounds(float x1, float z1, float x2, float z2);
+    // The ground built again with its texture loaded anew from the ground texture name.
+    void RebuildGround();
     // The level editor's save, one slice a call: the compile's progress while it runs; once it is
     // complete the map is written to `path` (WriteFile) and the result is -1, with `error` empty
     // when the file was written and the reason when it was not.
@@ -128,12 +150,17 @@ public:
 
     // Scrolling maps: rewrites the ground quad for the view rectangle so that it covers the view
     // and its texture stays fixed in the world; returns the translation to draw it with.
-    math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ);
+    math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ) {
+        return UpdateScrollingGround(minX, minZ, maxX, maxZ, gameViewHeight);
+    }
+    // The same with the quad sized for a view from `height` (the level editor's camera).
+    math::Vec3 UpdateScrollingGround(float minX, float minZ, float maxX, float maxZ, float height);
     const MeshGeometry& GroundMesh() const { return ground_; }
     const MapTexture* BackgroundTexture() const { return background_.get(); }
 
     int WallCount() const { return static_cast<int>(walls_.size()); }
     const Wall& GetWall(int i) const { return *walls_.at(size_t(i)); }
+    Wall& GetWall(int i) { return *walls_.at(size_t(i)); }
 
     TurretPlacement GetTurretPlacement(int i) const { return turretPlacements.at(size_t(i)); }
     FactoryPlacement GetFactoryPlacement(int i) const { return factoryPlacements.at(size_t(i)); }
@@ -187,6 +214,8 @@ private:
     void ApplyBody(const MapFile& file);
     std::unique_ptr<MapTexture> LoadTexture(const std::string& folder, const std::string& name);
     void BuildWallHash();
+    // The map size that walls are placed with: the size on a wrap-around map, else 10^9.
+    float WallPlacementSize() const;
 
     // Where a compile stands between calls. It belongs to this map, so a map that replaces it
     // starts idle.

@@ -62,16 +62,66 @@ void Wall::Place(float dx, float dz, float mapSize) {
     if (allBottom) shift(&WallPoint::z, centreZ_, mapSize);
     centreX_ += dx;
     centreZ_ += dz;
-    if (!points_.empty()) {
-        boxMin_.x = boxMax_.x = points_[0].x;
-        boxMin_.z = boxMax_.z = points_[0].z;
-        for (const WallPoint& p : points_) {
-            boxMin_.x = std::min(boxMin_.x, p.x);
-            boxMax_.x = std::max(boxMax_.x, p.x);
-            boxMin_.z = std::min(boxMin_.z, p.z);
-            boxMax_.z = std::max(boxMax_.z, p.z);
-        }
+    placedMapSize_ = mapSize;
+    UpdateBox();
+    BuildMesh();
+}
+
+void Wall::UpdateBox() {
+    if (points_.empty()) return;
+    boxMin_.x = boxMax_.x = points_[0].x;
+    boxMin_.z = boxMax_.z = points_[0].z;
+    for (const WallPoint& p : points_) {
+        boxMin_.x = std::min(boxMin_.x, p.x);
+        boxMax_.x = std::max(boxMax_.x, p.x);
+        boxMin_.z = std::min(boxMin_.z, p.z);
+        boxMax_.z = std::max(boxMax_.z, p.z);
     }
+}
+
+void Wall::Reshape() {
+    const float h = placedMapSize_ / 2;
+    inside_ = true;
+    for (const WallPoint& p : points_)
+        if (p.x >= h || p.x <= -h || p.z >= h || p.z <= -h) inside_ = false;
+    MakeCounterClockwise();
+    UpdateBox();
+    BuildMesh();
+}
+
+void Wall::FlipX() {
+    for (WallPoint& p : points_) p.x = 2 * centreX_ - p.x;
+    Reshape();
+}
+
+void Wall::FlipZ() {
+    for (WallPoint& p : points_) p.z = 2 * centreZ_ - p.z;
+    Reshape();
+}
+
+void Wall::SwapAxes() {
+    for (WallPoint& p : points_) {
+        const float x = p.x;
+        p.x = centreX_ + (p.z - centreZ_);
+        p.z = centreZ_ + (x - centreX_);
+    }
+    Reshape();
+}
+
+math::Vec3 Wall::LeftmostPoint() const {
+    if (points_.size() < 2) return {999999, 0, 0};
+    size_t best = 1;
+    for (size_t i = 2; i < points_.size(); ++i)
+        if (points_[i].x < points_[best].x) best = i;
+    return {points_[best].x, 0, points_[best].z};
+}
+
+void Wall::SetTextures(const MapTexture* roofTexture, const std::string& roofName, const MapTexture* wallTexture,
+                       const std::string& wallName) {
+    roofTexture_ = roofTexture;
+    roofTextureName_ = roofName;
+    wallTexture_ = wallTexture;
+    wallTextureName_ = wallName;
     BuildMesh();
 }
 

@@ -46,6 +46,26 @@ public:
     void Place(float dx, float dz, float mapSize);
     void BuildMesh();
 
+    // The level editor's edits. Each keeps the points counter-clockwise and rebuilds the mesh.
+    // Mirror about the vertical line (FlipX) or the horizontal line (FlipZ) through the centre.
+    void FlipX();
+    void FlipZ();
+    // Mirror about the diagonal through the centre: each point's offsets from it change axes.
+    void SwapAxes();
+    // Among the points after the first, the one with the smallest x (the first on ties), at
+    // height 0; (999999, 0, 0) for a wall of fewer than two points.
+    math::Vec3 LeftmostPoint() const;
+    void SetHeight(float height) {
+        height_ = height;
+        BuildMesh();
+    }
+    void SetElevation(float elevation) {
+        elevation_ = elevation;
+        BuildMesh();
+    }
+    void SetTextures(const MapTexture* roofTexture, const std::string& roofName, const MapTexture* wallTexture,
+                     const std::string& wallName);
+
     // The point lies in the polygon (edges included), judged by its fan of triangles from point 0.
     bool Contains(float x, float z) const;
     // The point lies in the wall or, on a wrap-around map, in one of its images. A raised wall
@@ -60,6 +80,11 @@ public:
                        std::array<math::Vec3, 9>& out) const;
 
 private:
+    // The box and the inside flag from the points as they are now, then the points turned
+    // counter-clockwise and the mesh rebuilt.
+    void Reshape();
+    void UpdateBox();
+
     const MapTexture* roofTexture_;
     const MapTexture* wallTexture_;
     MeshGeometry mesh_;
@@ -70,6 +95,7 @@ private:
     float elevation_;
     float centreX_ = 0, centreZ_ = 0;
     bool inside_ = true;
+    float placedMapSize_ = 0;  // the map size of the last Place
     bool selected_ = false;
     std::string roofTextureName_;
     std::string wallTextureName_;

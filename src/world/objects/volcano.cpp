@@ -7,6 +7,10 @@ Volcano::Volcano(GameMap* map, Model* model, float yaw, float x, float y, float 
     kind = ObjectKind::Volcano;
     models = {model};
     radius = 5;
+    SetPosition(x, y, z);
+}
+
+void Volcano::SetPosition(float x, float y, float z) {
     position = {x, y, z};
     boxMin = {x - 5, 0, z - 5};
     boxMax = {x + 5, 0, z + 5};

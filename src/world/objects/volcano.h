@@ -11,6 +11,8 @@ public:
     Volcano(GameMap* map, Model* model, float yaw, float x, float y, float z);
 
     bool HitTest(float x, float y, float z) const override { return HitTestBoxRadius(x, y, z); }
+    // The position, and the ground box of +-5 around it.
+    void SetPosition(float x, float y, float z);
     void Render(float dx, float dy, float dz) override;
     void Update(float dt);
     bool IsReady() const { return eruptionTimer <= 0; }
