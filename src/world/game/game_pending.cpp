@@ -18,8 +18,6 @@ void Game::CreateIntroLogo() {}
 void Game::LoadGameData() {}
 bool Game::LoadMap(std::string) { return false; }
 
-void Game::ClientStep(float) {}
-
 // Frame render root.
 void Game::Render() {}
 
@@ -29,15 +27,6 @@ void FrontEndMenu::RegisterWithMasterServer(const std::string&, const std::strin
 
 // Intro logo.
 void IntroLogo::Render() {}
-
-// Session messages, message dispatch and the network tick.
-void NetSession::SendMapName(const std::string&, int) {}
-void NetSession::SendLeaving() {}
-void NetSession::SendColourChoice(int) {}
-void NetSession::OnReceive(int32_t, std::span<const uint8_t>) {}
-void Game::HandleNetMessage(NetMessage&) {}
-void Game::OnColourRequest(const PlayerRecord&, int) {}
-void Game::UpdateNetwork() {}
 
 // Steps of the game object that read or write the map class: hiding a campaign hint, the camera
 // following the local tank on scrolling maps, and deleting the map.
