@@ -1,5 +1,6 @@
 // One item of the session's inbox: a notice or a message kept until the game's next drain.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -38,3 +39,19 @@ struct NetMessage {
     static std::unique_ptr<NetMessage> PlayerGone(int32_t dpnid);
     static std::unique_ptr<NetMessage> SessionEnded();
 };
+
+// Sizes of the session messages on the wire; frames are kFrameHeader + their payload.
+namespace net_wire {
+inline constexpr size_t kChatSize = 112;
+inline constexpr size_t kChatText = 104;
+inline constexpr size_t kPlayerInfoSize = 36;
+inline constexpr size_t kIdMessageSize = 8;  // PlayerGone, Leaving, YourId
+inline constexpr size_t kMapNameSize = 104;
+inline constexpr size_t kMapPath = 100;
+inline constexpr size_t kFrameHeader = 12;
+inline constexpr size_t kInputStateSize = 36;
+inline constexpr size_t kFreeColoursSize = 8;
+inline constexpr size_t kColourChoiceSize = 32;
+// Frames longer than this are neither sent nor taken in.
+inline constexpr size_t kMaxFramePayload = 1 << 20;
+}  // namespace net_wire

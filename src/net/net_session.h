@@ -18,6 +18,9 @@
 
 struct NetEvent;
 
+// All four floats and the six flag bytes equal; the controller index does not count.
+bool InputSlotEquals(const InputSlot& a, const InputSlot& b);
+
 class NetSession {
 public:
     static constexpr int kAllPlayers = 0;  // send target: every player
@@ -32,6 +35,10 @@ public:
     // Only sessions of this game are hosted, found and joined.
     static constexpr session::Protocol kProtocol{
         session::MakeAppId(0x23532653, 0x2658, 0x3457, {0x2A, 0x6E, 0x79, 0x9F, 0x32, 0x68, 0x70, 0x66}), 1};
+
+    // The first object id of what the client driving `unit` makes, in a range of its own above
+    // the host's ids.
+    static int FirstClientObjectId(int unit) { return (unit + 1) * 1000000 + 100; }
 
     // Hosts and clients are made with `network`; null for the real network.
     explicit NetSession(std::shared_ptr<session::Network> network = nullptr);
@@ -64,10 +71,35 @@ public:
     // Sends what is queued now.
     void Flush();
 
-    // --- Session messages.
+    // --- Session messages. A target is a player id, or kAllPlayers; the host's own player
+    // (-1) is never sent anything.
+    void SendChat(std::string_view text);
+    // To every client with sender -1, and into the host's own chat lines.
+    void BroadcastChat(std::string_view text);
+    void SendPlayerInfo(const PlayerRecord& player, int target);
+    void BroadcastPlayerGone(int dpnid);
+    void SendLeaving();
+    // The other players' descriptions to the newcomer, in list order, then its own id.
+    void WelcomePlayer(int dpnid);
+    // A path that does not fit its 100-byte field is not sent.
     void SendMapName(const std::string& path, int target);
-    // One message as it came from `sender`, with its true length.
+    void BroadcastSnapshot(std::span<const uint8_t> payload);
+    void SendEventBatch(std::span<const uint8_t> payload, int target, session::Delivery delivery);
+    void SendEventBatchToHost(std::span<const uint8_t> payload);
+    void SendInputState(const InputSlot& slot);
+    // Flags for colours 0-3 that appear in the list.
+    void SendFreeColours(std::span<const int> colours, int target);
+    void SendColourChoice(int colour);
+    // Index of the first player who drives the unit; -1 when none.
+    int FindPlayerByUnit(int unitId) const;
+    // One message as it came from `sender`, with its true length. What does not have the size,
+    // the sender or the values its type allows is ignored.
     void OnReceive(int32_t sender, std::span<const uint8_t> message);
+    void AddChatLine(std::string_view text);
+    // Host: every remote player's round trip, also queued to it as a Ping event.
+    void RefreshPings();
+    // Bytes waiting to be delivered to the player (host) or to the host (client).
+    size_t BytesWaiting(int dpnid) const;
 
     std::vector<NetPlayer> players;   // host: the host's own player first
     std::vector<std::string> chatLines;  // received, waiting to be shown
@@ -95,6 +127,9 @@ public:
     std::unique_ptr<session::Host> server;
 
 private:
+    void SendToPlayer(std::span<const uint8_t> message, int target, session::Delivery delivery);
+    void SendToHost(std::span<const uint8_t> message, session::Delivery delivery);
+
     std::shared_ptr<session::Network> network_;
     session::EventHandler handler_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "../platform/gfx/image_encode.h"
@@ -11,6 +12,7 @@
 #include "platform/os/files.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
+#include "shell/scene_setup.h"
 #include "shell/font/texture_font.h"
 #include "platform/math/matrix.h"
 #include "support/temp_dir.h"
@@ -19,8 +21,7 @@
 #include "world/objects/tank.h"
 #include "world/tuning/tuning.h"
 
-// Mesa's software renderer keeps allocations of its own until the process ends: no leak check.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// The test binary's leak check is off (menu_gl_test.cpp): Mesa keeps allocations of its own.
 
 namespace {
 
@@ -64,8 +65,11 @@ protected:
     }
 
     // The frame as drawn, also written as a PNG for a person to look at.
-    gfx::SurfaceData Frame(const std::string& name) {
-        game->Render();
+    gfx::SurfaceData Frame(const std::string& name, const std::function<void()>& draw = {}) {
+        if (draw)
+            draw();
+        else
+            game->Render();
         gfx::SurfaceData pixels;
         EXPECT_TRUE(device->ReadSurface(*device->GetBackBuffer(), pixels));
         gfx::Image image{pixels.width, pixels.height, false, {}};
@@ -176,12 +180,21 @@ TEST_F(RenderGl, AMapThatDoesNotScrollShowsNoMinimap) {
 
 TEST_F(RenderGl, TheIntroBuildsTheLogoAndThenShowsItsPicture) {
     game->CreateIntroLogo();
-    game->state = GameState::MainMenu;
     const uint32_t start = os::TickCount();
     game->introLogo->Start();
+    // The intro alone, as the menu frame draws it but without the texts around it.
+    auto intro = [&] {
+        device->BeginScene();
+        ClearTarget(0);
+        const bool effects = globalState.effectRendering;
+        globalState.effectRendering = false;
+        game->introLogo->Render();
+        globalState.effectRendering = effects;
+        device->EndScene();
+    };
 
     clock.Set(start + 7000);
-    gfx::SurfaceData blocks = Frame("intro-blocks");
+    gfx::SurfaceData blocks = Frame("intro-blocks", intro);
     tvtest::Box lit = tvtest::LitBox(blocks, 128);
     ASSERT_FALSE(lit.Empty());
     // The blocks lie across the middle of the screen.
@@ -191,7 +204,7 @@ TEST_F(RenderGl, TheIntroBuildsTheLogoAndThenShowsItsPicture) {
     EXPECT_LT(lit.bottom, int(kHeight) * 3 / 4);
 
     clock.Set(start + 9000);
-    gfx::SurfaceData picture = Frame("intro-picture");
+    gfx::SurfaceData picture = Frame("intro-picture", intro);
     const tvtest::Box shown = tvtest::LitBox(picture, 8);
     EXPECT_NEAR(shown.left, 0.05 * kWidth, 3);
     EXPECT_NEAR(shown.right, 0.945 * kWidth, 3);

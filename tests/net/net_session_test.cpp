@@ -5,6 +5,7 @@
 #include <string>
 
 #include "inbox.h"
+#include "sessions.h"
 #include "net/net_event.h"
 #include "net/net_session.h"
 #include "net/text_field.h"
@@ -16,36 +17,6 @@ namespace {
 
 using namespace nettest;
 using session::EventKind;
-
-constexpr uint32_t kLocalhost = 0x7F000001;
-
-// Sessions on one loopback network.
-struct Sessions {
-    std::shared_ptr<session::LoopbackNetwork> network = std::make_shared<session::LoopbackNetwork>();
-
-    std::unique_ptr<NetSession> New(std::string_view player) {
-        auto s = std::make_unique<NetSession>(network);
-        SetTextField(s->playerName, player);
-        return s;
-    }
-    // A host on a port of its own.
-    std::unique_ptr<NetSession> Host(std::string_view player) {
-        auto s = New(player);
-        s->port = 0;
-        EXPECT_TRUE(s->HostSession());
-        return s;
-    }
-    // A client that found the host at 127.0.0.1 and joined it.
-    std::unique_ptr<NetSession> Join(const NetSession& host, std::string_view player) {
-        auto c = New(player);
-        c->port = host.port;
-        EXPECT_TRUE(c->CreateClient());
-        EXPECT_TRUE(c->EnumHosts("127.0.0.1"));
-        EXPECT_EQ(c->hostList.size(), 1u);
-        EXPECT_TRUE(c->Connect(c->hostList.empty() ? nullptr : &c->hostList.front()));
-        return c;
-    }
-};
 
 class NetSessionTest : public ::testing::Test, public Sessions {
 protected:
@@ -221,7 +192,9 @@ TEST_F(GameSessionTest, DrainEmptiesTheInboxAndFreesAnEndedSession) {
     game.ProcessNetMessages();
     EXPECT_EQ(game.session, nullptr);
     client->DoWork(1000);
-    EXPECT_EQ(Inbox(*client), (std::vector{Ended()}));
+    // The game had no slot for the guest, then the session ended.
+    const Item full{NetMessageType::FreeColours, 0, ""};
+    EXPECT_EQ(Inbox(*client), (std::vector{full, Ended()}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,7 +46,10 @@ class Mineral;
 class Mp3Player;
 struct NetMessage;
 class NetPlayer;
+struct PlayerRecord;
 class NetSession;
+struct NetEvent;
+struct PlayerRecord;
 class ParticleSystem;
 class Projectile;
 class Ship;
@@ -125,6 +129,8 @@ public:
     void CreateIntroLogo();
     // Draws the frame.
     void Render();
+    // The main-menu frame of state 0: the intro while it runs, then the title and the menu.
+    void RenderMenuFrame();
     // The passes and screens of the frame's drawing.
     void RenderWorld(bool shadowPass);
     void RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, const std::list<Base*>& baseList,
@@ -132,7 +138,6 @@ public:
     void RenderPointSprites();
     void RenderFlameSprites(Camera* camera, float mapSize);
     void RenderCredits();
-    void RenderMenuFrame();
     void RenderHud();
     // The HUD's names of a unit and of a colour: the network player's, else the colour's.
     std::string UnitOwnerName(int unitId);
@@ -203,6 +208,27 @@ public:
     void ProcessNetMessages();
     // Applies one inbox item. It never frees the session: an ended one sets closeRequested.
     void HandleNetMessage(NetMessage& item);
+    // A player's request for a colour, in a team game on the host.
+    void OnColourRequest(const PlayerRecord& player, int colour);
+
+    // --- Network play: events, snapshots, players and replication.
+    // Host: packs and sends each event queue as one batch.
+    void FlushNetEvents();
+    // Sends the local input when it changed; a client also sends where its tank is and its shots.
+    void SendInput();
+    void SendTankSnapshot();
+    void SendWorldSnapshot();
+    void UpdateChat();
+    void DropLaggingClients();
+    void ReplicateTankChanges();
+    void ReplicateTurretAim();
+    void ReplicateBaseAim();
+    void OnPlayerConnected(const NetMessage& item);
+    void AssignPlayerSlot(const PlayerRecord& player, int colour);
+    // Controller indices of the units a joining player may take.
+    std::vector<int> CollectFreeSlots() const;
+    void SendFreeColours(int dpnid);
+    void RemoveNetPlayer(int index);
 
     // --- The world's rules. The spawners refuse (null) a weapon kind outside 0-9, a colour outside
     // 0-7, a missing owner and a position or velocity that is not finite: they may come from a peer.
@@ -382,6 +408,10 @@ private:
     void TickSliced(float step);
     void UpdateRespawns(uint32_t now);
     void UpdateParticles(float dt);
+    void ApplyTankSnapshot(std::span<const uint8_t> payload);
+    void ApplyWorldSnapshot(std::span<const uint8_t> payload);
+    // One event of a batch from `sender` (a client's id on the host).
+    void ApplyNetEvent(const NetEvent& event, int sender);
 
     // The round is over: state 9, the next map asked for when one should follow, and the host
     // tells its clients.

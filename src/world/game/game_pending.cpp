@@ -5,8 +5,6 @@
 #include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"
 #include "net/net_session.h"
-#include "shell/global_state.h"
-#include "shell/scene_setup.h"
 #include "world/ai/tank_controller.h"
 #include "world/game/game.h"
 #include "world/objects/base.h"
@@ -15,36 +13,9 @@
 #include "world/objects/turret.h"
 #include "world/rules/projectile.h"
 
-// Client step.
-void Game::ClientStep(float) {}
-
-// Menu rendering: until the menus draw themselves, the menu frame is a cleared screen with the
-// intro over it while it runs.
-void Game::RenderMenuFrame() {
-    ClearTarget(0);
-    if (!introLogo) return;
-    const bool effects = globalState.effectRendering;
-    globalState.effectRendering = false;
-    introLogo->Render();
-    globalState.effectRendering = effects;
-}
-
-// Menus and screens.
-FrontEndMenu::FrontEndMenu(Game* game) : game(game) {}
-void FrontEndMenu::UpdateMainMenu(float) {}
-void FrontEndMenu::UpdateColourSelect(float) {}
-void FrontEndMenu::UpdatePlayerSetup(float) {}
-void FrontEndMenu::BeginGameSetup() {}
-void FrontEndMenu::UpdateBriefing(float) {}
-void FrontEndMenu::UpdateLevelWon(float) {}
-void FrontEndMenu::UpdateLevelLost(float) {}
-void FrontEndMenu::UpdatePauseMenu(float) {}
-
-// Session messages, message dispatch and the network tick.
-void NetSession::SendMapName(const std::string&, int) {}
-void NetSession::OnReceive(int32_t, std::span<const uint8_t>) {}
-void Game::HandleNetMessage(NetMessage&) {}
-void Game::UpdateNetwork() {}
+// Server list and master-server requests.
+void FrontEndMenu::FetchServerList() {}
+void FrontEndMenu::RegisterWithMasterServer(const std::string&, const std::string&, int) {}
 
 // Steps of the game object that read or write the map class: hiding a campaign hint and the
 // camera following the local tank on scrolling maps.

@@ -98,18 +98,22 @@ TEST_F(FrameTest, EscapeActsByState) {
         game.pauseStartTick = 0;
         game.scoreboardShown = true;
         game.keyReleased[kEscape] = 1;
-        for (InputSlot& slot : game.inputSlots) slot.fireReleased = 1;
+        // The pause menu and the mission-failed screen act on a fire press that is left set.
+        const int firing = c.before == GameState::LevelLost ? 0 : c.before == GameState::Playing ? 4 : Game::kInputSlots;
+        for (int i = 0; i < Game::kInputSlots; ++i) game.inputSlots[i].fireReleased = i < firing;
         FrameAfter(20);
 
         EXPECT_EQ(game.state, c.after);
         EXPECT_EQ(game.keyReleased[kEscape], c.handled ? 0 : 1);
         EXPECT_EQ(game.scoreboardShown, !c.handled);
         EXPECT_EQ(menu.currentItem, c.currentItem);
-        for (int i = 0; i < Game::kInputSlots; ++i) EXPECT_EQ(game.inputSlots[i].fireReleased, c.handled && i < 4 ? 0 : 1) << i;
+        for (int i = 0; i < Game::kInputSlots; ++i)
+            EXPECT_EQ(game.inputSlots[i].fireReleased, i < firing && !(c.handled && i < 4)) << i;
         bool paused = c.before == GameState::Playing;
         EXPECT_EQ(menu.pauseMenuShown, paused);
         EXPECT_EQ(game.pauseStartTick, paused ? clock.Ticks() : 0u);
-        EXPECT_EQ(menu.repeatTimer, paused ? 250.0f : 0.0f);
+        // The pause menu, updated in the same frame with nothing held, lets the next press act.
+        EXPECT_EQ(menu.repeatTimer, 0.0f);
     }
 }
 

@@ -1,0 +1,64 @@
+// What a peer's frames do to a game: the first byte picks the receiving end (host or client) and
+// the frame's kind, the rest is the payload. Nothing may crash, and every object built must carry
+// values its tables allow.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "net/net_message.h"
+#include "net/net_session.h"
+#include "platform/gfx/headless.h"
+#include "platform/session/loopback.h"
+#include "world/game/game.h"
+#include "world/map/game_map.h"
+#include "world/map/map_file.h"
+#include "world/objects/ship.h"
+#include "world/objects/tank.h"
+#include "world/objects/turret.h"
+
+namespace {
+
+struct World {
+    std::unique_ptr<gfx::HeadlessDevice> device = gfx::CreateHeadlessDevice();
+    std::unique_ptr<GameMap> map;
+    std::unique_ptr<Game> game;
+
+    World() {
+        MapFile f;
+        f.minX = f.minZ = -50;
+        f.maxX = f.maxZ = 50;
+        f.mapSize = 100;
+        f.walkGrid.Resize(100, 100, 1);
+        map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//fuzz.map", MapUse::Play);
+        game = std::make_unique<Game>(nullptr, nullptr, device.get(), 800, 600, "", nullptr);
+        game->map = map.get();
+        game->spatialGrid.Reset(*map);
+        game->magnetFields.Reset(*map);
+        game->session = new NetSession(std::make_shared<session::LoopbackNetwork>());
+        game->session->players.emplace_back(PlayerRecord{1, 5, 0, 0, "Guest"});
+    }
+    ~World() { game->map = nullptr; }  // the map is this object's
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    static World world;
+    Game& game = *world.game;
+    game.session->isHost = data[0] & 1;
+    NetMessage m;
+    m.type = data[0] & 2 ? NetMessageType::Snapshot : NetMessageType::EventBatch;
+    m.dpnid = 5;
+    m.payload.assign(data + 1, data + size);
+    game.HandleNetMessage(m);
+    for (const Tank* t : game.tanks)
+        if (t->id < 0 || t->id > 7 || t->colour < 0 || t->colour > 7 || t->mode < 0 || t->mode > 2) std::abort();
+    for (const Ship* s : game.ships)
+        if (s->shipKind < 0 || s->shipKind > 2) std::abort();
+    for (const Turret* t : game.turrets)
+        if (t->colour < 0 || t->colour > 7) std::abort();
+    game.ClearWorld();
+    game.lastTankSnapshotSequence = game.lastWorldSnapshotSequence = 0;
+    return 0;
+}

@@ -1,0 +1,37 @@
+// What the menu screens read of the keyboard latches, the held keys and the input slots, and
+// which side of a network game this machine is.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "net/net_session.h"
+#include "shell/input/input_slot.h"
+#include "world/game/game.h"
+
+namespace screens {
+
+// Keyboard scan codes.
+constexpr int kKeyEscape = 0x01, kKeyReturn = 0x1C;
+constexpr int kKeyUp = 0xC8, kKeyDown = 0xD0, kKeyLeft = 0xCB, kKeyRight = 0xCD;
+// A stick or turn input beyond this counts as a direction.
+constexpr float kStickThreshold = 0.8f;
+
+// Takes the key's released latch: true when it was set.
+inline bool TakeLatch(Game& game, int key) {
+    if (!game.keyReleased[size_t(key)]) return false;
+    game.keyReleased[size_t(key)] = 0;
+    return true;
+}
+
+inline bool KeyHeld(const Game& game, int key) { return (game.keyState[size_t(key)] & 0x80) != 0; }
+
+// Fire let go on any of the input slots.
+inline bool AnyFireReleased(const Game& game) {
+    return std::any_of(game.inputSlots.begin(), game.inputSlots.end(),
+                       [](const InputSlot& slot) { return slot.fireReleased != 0; });
+}
+
+inline bool IsNetworkGame(const Game& game) { return game.session && (game.session->isHost || game.session->joined); }
+inline bool IsClient(const Game& game) { return game.session && !game.session->isHost && game.session->joined; }
+
+}  // namespace screens

@@ -1,0 +1,58 @@
+// The host's flush of its event queues and every player's per-frame input sender.
+#include "net/net_event.h"
+#include "net/net_session.h"
+#include "world/game/game.h"
+#include "world/objects/tank.h"
+
+namespace {
+
+// The last slot sent; all zero before the first.
+InputSlot LastSentInput{};
+
+void Flush(NetSession& session, std::vector<NetEvent*>& queue, int target, session::Delivery delivery) {
+    if (queue.empty()) return;
+    if (auto batch = EncodeEventBatch(queue)) session.SendEventBatch(*batch, target, delivery);
+    FreeEvents(queue);
+}
+
+}  // namespace
+
+void Game::FlushNetEvents() {
+    if (!session) return;
+    Flush(*session, session->eventsToAllUnreliable, NetSession::kAllPlayers, session::Delivery::NotGuaranteed);
+    Flush(*session, session->eventsToAll, NetSession::kAllPlayers, session::Delivery::Guaranteed);
+    for (NetPlayer& p : session->players) {
+        // Nothing is sent to the host's own player.
+        if (p.info.dpnid == -1)
+            FreeEvents(p.outbox);
+        else
+            Flush(*session, p.outbox, p.info.dpnid, session::Delivery::Guaranteed);
+    }
+}
+
+void Game::SendInput() {
+    if (!session) return;
+    if (!session->inputSlot) session->inputSlot = &inputSlots[0];
+    if (!InputSlotEquals(*session->inputSlot, LastSentInput)) {
+        LastSentInput = *session->inputSlot;
+        if (session->isHost) {
+            for (NetPlayer& p : session->players)
+                if (p.info.dpnid == session->ownId) p.input = LastSentInput;
+        } else {
+            session->SendInputState(LastSentInput);
+        }
+    }
+    if (session->isHost || !localTank) return;
+    // The client's own tank and its shots, in one batch to the host.
+    std::vector<NetEvent*> batch;
+    NetEvent position(NetEventCode::ClientTankPosition);
+    position.SetFloat(4, localTank->position.x).SetFloat(8, localTank->position.z);
+    position.SetFloat(12, localTank->heading).SetInt(16, session->ownId);
+    batch.push_back(&position);
+    for (NetEvent* e : session->eventsToAll) {
+        auto code = NetEventCode(e->Code());
+        if (code == NetEventCode::ProjectileFired || code == NetEventCode::GuidedProjectileFired) batch.push_back(e);
+    }
+    session->SendEventBatchToHost(*EncodeEventBatch(batch, true));
+    FreeEvents(session->eventsToAll);
+}
