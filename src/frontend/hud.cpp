@@ -353,9 +353,15 @@ void Game::RenderHud() {
         }
     }
 
+    if (paused && menu) menu->DrawPauseMenu();
     if (IsNetworkGame() && localTankId >= 0 && localTankId < kUnits)
         Write(0.2f, -0.9f, 0.03f, kWhite, os::FormatC("Score: %0.0f", double(score[size_t(localTankId)])));
     if (scoreboardShown) DrawScoreboard();
     if (roundOver) DrawVictoryMessage();
+    // The screen of the state; the campaign's briefings are not drawn yet.
+    if (!paused && menu) {
+        if (state == GameState::ColourSelect || state == GameState::PlayerSetup) menu->RenderPlayerSetup();
+        else if (state == GameState::LevelLost) menu->DrawMissionFailed();
+    }
     if (state == GameState::Playing && !paused) DrawRoundClocks(now);
 }
