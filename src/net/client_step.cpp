@@ -51,15 +51,7 @@ void Game::ClientStep(float dt) {
         b->turretAngle = WrappedFully(b->turretAngle);
         TurnToward(b->turretAngle, b->aimAngle, 0.02f, 0.009f * dt);
     }
-    for (auto it = floatingTexts.begin(); it != floatingTexts.end();) {
-        (*it)->Update(dt);
-        if ((*it)->IsDead()) {
-            delete *it;
-            it = floatingTexts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    UpdateFloatingTexts(dt);
     // The host's event ends a projectile's flight, never a collision here.
     for (Projectile* p : projectiles) UpdateProjectile(*p, dt);
     for (Tank* t : tanks) {

@@ -201,6 +201,8 @@ public:
     void UpdateTanks(float dt);
     // The authoritative world step, offline and on the host.
     void Step(float dt);
+    // Moves the money texts on and deletes those that have faded out.
+    void UpdateFloatingTexts(float dt);
     void ClientStep(float dt);
     void UpdateNetwork();
     // Applies every item of the session's inbox in order, under its lock; then frees the

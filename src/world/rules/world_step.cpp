@@ -450,15 +450,7 @@ void Game::Step(float dt) {
 
     SpawnCrates(*this, dt);
     for (Crate* c : crates) c->Update(dt);
-    for (auto it = floatingTexts.begin(); it != floatingTexts.end();) {
-        (*it)->Update(dt);
-        if ((*it)->IsDead()) {
-            delete *it;
-            it = floatingTexts.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    UpdateFloatingTexts(dt);
     for (TankController* c : controllers)
         c->UpdateAi(dt, projectiles, turrets, tanks, volcanoes, minerals, bases, factories, ships, crates);
     UpdateVolcanoes(*this, dt, elapsed);
@@ -503,4 +495,16 @@ void Game::Step(float dt) {
     }
     RemoveDestroyedTanks(*this, now);
     RemoveDestroyedShips(*this);
+}
+
+void Game::UpdateFloatingTexts(float dt) {
+    for (auto it = floatingTexts.begin(); it != floatingTexts.end();) {
+        (*it)->Update(dt);
+        if ((*it)->IsDead()) {
+            delete *it;
+            it = floatingTexts.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
