@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/front_end_menu.h"
 #include "frontend/tagged_text.h"
 #include "net/net_session.h"
 #include "shell/font/texture_font.h"
@@ -239,3 +240,25 @@ TEST_F(HudTest, TheScoreboardListsEveryTankByScore) {
 }
 
 }  // namespace
+
+TEST_F(HudTest, ThePauseMenuOrTheMissionFailedScreenIsDrawnOverTheGame) {
+    struct Case {
+        GameState state;
+        bool paused;
+    } cases[] = {{GameState::Playing, true}, {GameState::LevelLost, false}, {GameState::LevelLost, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.state) * 10 + c.paused);
+        game.state = c.state;
+        game.menu->pauseMenuShown = c.paused;
+        Drawn();
+        game.RenderHud();
+        const auto hud = Drawn();
+        // While the pause menu is up it hides the screen of the state.
+        if (c.paused) game.menu->DrawPauseMenu();
+        else game.menu->DrawMissionFailed();
+        const auto direct = Drawn();
+        EXPECT_FALSE(direct.empty());
+        EXPECT_EQ(hud, direct);
+    }
+    game.menu->pauseMenuShown = false;
+}
