@@ -203,6 +203,8 @@ public:
     void Step(float dt);
     // Moves the money texts on and deletes those that have faded out.
     void UpdateFloatingTexts(float dt);
+    // On a scrolling map the camera heads for the local tank at the map's game-view height.
+    void FollowLocalTank();
     void ClientStep(float dt);
     void UpdateNetwork();
     // Applies every item of the session's inbox in order, under its lock; then frees the
@@ -437,7 +439,6 @@ private:
 
     // Steps that need the map class.
     void HideHint(MapHint* hint);
-    void FollowLocalTank();
     // Deletes the map; the hint being shown was one of its own.
     void DeleteMap();
 };

@@ -13,6 +13,7 @@
 #include "world/data/game_data.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
+#include "world/objects/tank.h"
 
 namespace {
 
@@ -141,4 +142,17 @@ void Game::DeleteMap() {
     activeHint = nullptr;  // one of the map's hints
     delete map;
     map = nullptr;
+}
+
+void Game::HideHint(MapHint* hint) {
+    if (hint) hint->visible = 0;
+}
+
+void Game::FollowLocalTank() {
+    if (!map || !map->scrolling || !localTank) return;
+    Camera& camera = globalState.camera;
+    const math::Vec3& p = localTank->position;
+    // A living tank is glided after; one waiting to respawn is jumped to.
+    if (localTank->respawnTick < 1) camera.SetTarget(p.x, map->gameViewHeight, p.z);
+    else camera.SetTargetAndRecompute(p.x, map->gameViewHeight, p.z);
 }

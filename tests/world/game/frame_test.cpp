@@ -7,6 +7,8 @@
 #include "shell/particles/particle_system.h"
 #include "world/game/frame_step.h"
 #include "game_fixture.h"
+#include "world/map/game_map.h"
+#include "world/objects/tank.h"
 
 namespace {
 
@@ -460,6 +462,55 @@ TEST(HudMessageTest, MessagesExpireAfterTenSeconds) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, "b");  // exactly 10 s old stays
     EXPECT_EQ(messages[1].text, "d");
+}
+
+TEST_F(FrameTest, TheCameraFollowsTheLocalTankOnAScrollingMap) {
+    GameMap map{nullptr, nullptr};
+    map.gameViewHeight = 220;
+    game.map = &map;
+    Tank* tank = AddTank(0, 0, true);
+    tank->position = {30, 0, -40};
+    game.localTank = tank;
+    Camera& camera = globalState.camera;
+    struct Case {
+        bool scrolling;
+        uint32_t respawnTick;
+        math::Vec3 target, pending;  // while the camera shakes
+    } cases[] = {
+        {false, 0, {1, 2, 3}, {4, 5, 6}},
+        // A living tank is glided after: a shake keeps the new target for later.
+        {true, 0, {1, 2, 3}, {30, 220, -40}},
+        // A tank waiting to respawn is jumped to, shake or not.
+        {true, 9000, {30, 220, -40}, {4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.scrolling) * 10000 + int(c.respawnTick));
+        map.scrolling = c.scrolling;
+        tank->respawnTick = c.respawnTick;
+        camera.shakeTimer = 100;
+        camera.target = {1, 2, 3};
+        camera.pendingTarget = {4, 5, 6};
+        game.FollowLocalTank();
+        EXPECT_EQ(camera.target, c.target);
+        EXPECT_EQ(camera.pendingTarget, c.pending);
+    }
+    camera.shakeTimer = 0;
+    game.localTank = nullptr;
+    game.map = nullptr;
+}
+
+TEST_F(FrameTest, EnterDismissesTheCampaignHintForTheRound) {
+    GameMap map{nullptr, nullptr};
+    map.hints.emplace_back();
+    game.map = &map;
+    StartRound();
+    game.activeHint = &map.hints[0];
+    game.keyState[kReturn] = 0x80;
+    game.Tick(5);
+    game.keyState[kReturn] = 0;
+    EXPECT_EQ(game.activeHint, nullptr);
+    EXPECT_EQ(map.hints[0].visible, 0);
+    game.map = nullptr;
 }
 
 }  // namespace
