@@ -17,6 +17,13 @@ if(TV_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A compiler cache, where one is installed, makes rebuilds in several checkouts cheap.
+find_program(TV_CCACHE ccache)
+if(TV_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${TV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${TV_CCACHE})
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
