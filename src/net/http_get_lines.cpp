@@ -1,6 +1,7 @@
 #include "net/http_get_lines.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/socket/tcp.h"
 
@@ -33,7 +34,9 @@ bool HttpGetLines(std::string_view host, std::string_view path, std::vector<std:
     tcp::Socket socket;
     if (socket.Connect(host, port, kHttpConnectTimeoutMs) != tcp::Status::Ok) return false;
     // One request, and the server closes the connection once it has answered it.
-    std::string request = "GET " + std::string(path) + " HTTP/1.0\r\nHost: " + std::string(host) +
+    std::string hostField = host.find(':') == std::string_view::npos ? std::string(host) : "[" + std::string(host) + "]";
+    if (port != kHttpPort) hostField += ":" + std::to_string(port);
+    std::string request = "GET " + std::string(path) + " HTTP/1.0\r\nHost: " + hostField +
                           "\r\nConnection: close\r\n\r\n";
     if (socket.Send(request, kHttpConnectTimeoutMs) != tcp::Status::Ok) return false;
 

@@ -3,6 +3,8 @@
 // a binding.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "menu_fixture.h"
 #include "net/net_session.h"
 #include "net/text_field.h"
@@ -400,6 +402,21 @@ TEST_F(MainMenu, JoiningOnTheLocalNetworkConnectsToTheFirstHostThatAnswered) {
     EXPECT_NE(game.session, nullptr);
     EXPECT_NE(game.map, nullptr);
     EXPECT_FALSE(game.session->client->Connected());
+}
+
+TEST_F(MainMenu, InternetJoinWithoutAMasterServerShowsAnEmptyListWithGoBackSelected) {
+    unsetenv("TARVOK_MASTER_SERVER");
+    EnterNetworkPages();
+    menu.virudi = true;
+    menu.serverList.push_back({"Stale", "Desert", "127.0.0.1", 1, 8, 0});
+    menu.selectedServer = 0;
+    Activate(63);
+    EXPECT_EQ(menu.currentItem, 65);
+    EXPECT_TRUE(menu.serverList.empty());
+    EXPECT_EQ(menu.selectedServer, menu.serverList.size()) << "nothing selected: Go Back is";
+    ASSERT_TRUE(game.session->client) << "the client is made for the join that follows";
+    Activate(65);
+    EXPECT_EQ(menu.currentItem, 63);
 }
 
 TEST_F(MainMenu, TheNetworkGameListJoinsTheSelectedGameOrGoesBackToJoin) {

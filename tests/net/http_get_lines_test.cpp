@@ -72,7 +72,8 @@ TEST(HttpGetLinesTest, ReadsTheWholeReplyAsLines) {
     Lines lines;
     ASSERT_TRUE(HttpGetLines("127.0.0.1", "/tvkserver/client.php", lines, server.listener.Port()));
     EXPECT_EQ(lines, (Lines{"HTTP/1.0 200 OK", "", "", "", "SERVERLIST:", "", longLine}));
-    EXPECT_EQ(server.Request(), "GET /tvkserver/client.php HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(server.Request(), "GET /tvkserver/client.php HTTP/1.0\r\nHost: 127.0.0.1:" +
+                                    std::to_string(server.listener.Port()) + "\r\nConnection: close\r\n\r\n");
 }
 
 TEST(HttpGetLinesTest, FailsWithoutAServerOrARequestThatCanBeSent) {
