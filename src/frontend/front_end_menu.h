@@ -72,9 +72,16 @@ public:
     void UpdateLevelWon(float step);
     void UpdateLevelLost(float step);
     void UpdatePauseMenu(float step);
+    // The map's mission briefing (state 1) and end briefing (state 5) in their colours, each with
+    // "Press enter to continue" under it.
+    void DrawBriefing();
+    void DrawEndBriefing();
     // The mission-failed choice and the pause menu with its confirmations, over the game's view.
     void DrawMissionFailed();
     void DrawPauseMenu();
+    // A timed message: its lines from (x, y) down, white at `alpha` (0 to 1), its colour tags left
+    // out.
+    void DrawFadingText(const std::string& text, double x, double y, double alpha);
     // Enables the host page's team items for the colours that the map has start positions for.
     void EnableTeamItems();
     // Replaces the server list with the games the master server offers.

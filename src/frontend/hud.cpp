@@ -358,10 +358,12 @@ void Game::RenderHud() {
         Write(0.2f, -0.9f, 0.03f, kWhite, os::FormatC("Score: %0.0f", double(score[size_t(localTankId)])));
     if (scoreboardShown) DrawScoreboard();
     if (roundOver) DrawVictoryMessage();
-    // The screen of the state; the campaign's briefings are not drawn yet.
+    // The screen of the state.
     if (!paused && menu) {
         if (state == GameState::ColourSelect || state == GameState::PlayerSetup) menu->RenderPlayerSetup();
+        else if (state == GameState::Briefing) menu->DrawBriefing();
         else if (state == GameState::LevelLost) menu->DrawMissionFailed();
+        else if (state == GameState::LevelWon) menu->DrawEndBriefing();
     }
     if (state == GameState::Playing && !paused) DrawRoundClocks(now);
 }

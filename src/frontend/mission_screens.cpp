@@ -1,13 +1,16 @@
 // The screens around a round: the set-up after every map load, a campaign level's start with its
-// briefing, the level-won end briefing and the mission-failed choice.
+// briefing, the level-won end briefing, the mission-failed choice and the fading timed messages.
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "frontend/front_end_menu.h"
 #include "frontend/map_info.h"
 #include "frontend/menu_canvas.h"
 #include "frontend/screen_input.h"
+#include "frontend/tagged_text.h"
 #include "platform/os/tick.h"
+#include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
 #include "world/game/game.h"
@@ -185,4 +188,46 @@ void FrontEndMenu::DrawMissionFailed() {
     CentredText(-0.05f, kChoiceSize * (retryChoice == kRetry ? pulse : 1), kWhite,
                 rotation.mapListFlag ? "Play next map" : "Try again");
     CentredText(0.02f, kChoiceSize * (retryChoice == kSaveAndExit ? pulse : 1), kWhite, "Save and exit");
+}
+
+void FrontEndMenu::DrawBriefing() {
+    if (game->map) DrawTaggedText(game->map->missionBriefing.c_str());
+}
+
+void FrontEndMenu::DrawEndBriefing() {
+    if (game->map) DrawTaggedText(game->map->endBriefing.c_str());
+}
+
+void FrontEndMenu::DrawFadingText(const std::string& text, double x, double y, double alpha) {
+    constexpr float kSize = 0.03f;
+    constexpr float kAdvance = kSize * 0.028571429f;
+    constexpr size_t kMaxLine = 500;  // the rest of a longer line is not shown
+    TextureFont& font = *globalState.font;
+    const gfx::Color colour = gfx::Color(std::clamp(alpha, 0.0, 1.0) * 255) << 24 | 0xFFFFFF;
+    const std::string_view all(text);
+    size_t at = 0;
+    float lineY = float(y);
+    while (at < all.size()) {
+        const size_t end = std::min(all.find('\n', at), all.size());
+        const std::string_view line = all.substr(at, std::min(end - at, kMaxLine));
+        float lineX = float(x);
+        size_t i = 0;
+        bool first = true;
+        while (i <= line.size()) {
+            // A segment runs to the next "<"; the tag's three characters are left out.
+            const size_t stop = std::min(line.find('<', i), line.size());
+            const std::string_view segment = line.substr(i, stop - i);
+            DrawTextShadowed(font, lineX, lineY, 0, kSize, kSize, colour, segment);
+            lineX += float(font.GetTextExtent(segment).width) * kAdvance;
+            if (!segment.empty() && segment.back() == ' ')
+                lineX += float(font.GetTextExtent(",").width) * kAdvance;
+            else if (!(first && segment.empty()))
+                lineX += 0.01f;
+            first = false;
+            if (stop == line.size()) break;
+            i = stop + 3;
+        }
+        lineY += 0.05f;
+        at = end + 1;
+    }
 }

@@ -117,6 +117,61 @@ TEST_F(HudTest, TagsColourTheirRunAndTheLineIsCentredWithoutThem) {
                        }));
 }
 
+TEST_F(HudTest, TheBriefingAndTheEndBriefingAreTheScreensOfStatesOneAndFive) {
+    GameMap map{nullptr, nullptr};
+    map.missionBriefing = "<y>Gather<w> 400 gold.\r\nGo";
+    map.endBriefing = "Well done.";
+    game.map = &map;
+    clock.Set(628 * 200);  // the pulse at its base size
+    const float k = 0.03f * 0.0307692f, centre = 0.000461538f;
+    const float x0 = -Extent("Gather 400 gold.\r") * centre;
+    struct Case {
+        GameState state;
+        std::vector<Line> lines;
+    } cases[] = {
+        {GameState::Briefing,
+         {{x0 + 0.01f, -0.06f, 0.03f, 0xFFFFFF00, "Gather"},
+          {x0 + 0.01f + Extent("Gather") * k + 0.01f, -0.06f, 0.03f, 0xFFFFFFFF, " 400 gold.\r"},
+          {-Extent("Go") * centre, -0.01f, 0.03f, 0xFFFFFFFF, "Go"},
+          {0, 0.04f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX}}},
+        {GameState::LevelWon,
+         {{-Extent("Well done.") * centre, -0.03f, 0.03f, 0xFFFFFFFF, "Well done."},
+          {0, 0.02f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        game.state = c.state;
+        Drawn();
+        game.RenderHud();
+        const auto hud = Drawn();
+        EXPECT_EQ(hud, Expected(c.lines));
+        // The pause menu hides it.
+        game.menu->pauseMenuShown = true;
+        game.RenderHud();
+        const auto paused = Drawn();
+        game.menu->DrawPauseMenu();
+        EXPECT_EQ(paused, Drawn());
+        game.menu->pauseMenuShown = false;
+    }
+    game.map = nullptr;
+}
+
+TEST_F(HudTest, FadingTextLeavesOutItsTagsAndMovesOnAsItsSegmentsEnd) {
+    const float k = 0.03f * 0.028571429f;
+    // An empty first segment moves nothing, one that ends in a space moves by the comma's width
+    // as well, any other by 0.01; an unfinished tag at the end is dropped.
+    game.menu->DrawFadingText("<r>Red <g>gold<w>\nx<r><g>y\nend<r", -0.9, -0.8, 0.5);
+    const auto drawn = Drawn();
+    const float gold = -0.9f + Extent("Red ") * k + Extent(",") * k;
+    EXPECT_EQ(drawn, Expected({
+                         {-0.9f, -0.8f, 0.03f, 0x7FFFFFFF, "Red "},
+                         {gold, -0.8f, 0.03f, 0x7FFFFFFF, "gold"},
+                         {-0.9f, -0.75f, 0.03f, 0x7FFFFFFF, "x"},
+                         {-0.9f + Extent("x") * k + 0.02f, -0.75f, 0.03f, 0x7FFFFFFF, "y"},
+                         {-0.9f, -0.7f, 0.03f, 0x7FFFFFFF, "end"},
+                     }));
+}
+
 TEST_F(HudTest, ThePanelShowsGoldAmmunitionAndThePriceOrTheRebuilding) {
     Tank* tank = AddTank(1, 1, true);
     TankController& controller = *tank->controller;
