@@ -100,7 +100,10 @@ public:
     // The campaign level stored for the campaign folder (1 when none is stored) becomes the game's.
     bool LoadCampaignProgress();
     // Stores the larger of the stored level (when below 1000) and the game's, which is raised to it.
-    void SaveCampaignProgress();
+    // False when it could not be written: the stored file stays as it was, and the player is told
+    // the first time (again only after a write that succeeded).
+    bool SaveCampaignProgress();
+    bool progressWriteReported = false;
     // The header of the map at mapPath becomes the game's map: the host page's preview.
     void LoadSelectedMap();
 

@@ -7,6 +7,7 @@
 
 #include "frontend/front_end_menu.h"
 #include "frontend/map_info.h"
+#include "platform/os/message_box.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
@@ -118,8 +119,8 @@ bool FrontEndMenu::LoadCampaignProgress() {
     return true;
 }
 
-void FrontEndMenu::SaveCampaignProgress() {
-    if (!os::IsBareFileName(campaignFolder)) return;
+bool FrontEndMenu::SaveCampaignProgress() {
+    if (!os::IsBareFileName(campaignFolder)) return false;
     const std::string path = ProgressPath(campaignFolder);
     int32_t stored = 0;
     if (ReadStoredLevel(path, stored) && stored > game->campaignLevel && stored < kMaxStoredLevel)
@@ -127,7 +128,16 @@ void FrontEndMenu::SaveCampaignProgress() {
     const uint32_t v = uint32_t(game->campaignLevel);
     const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     // Written whole or not at all, so that a crash never loses the progress made so far.
-    os::WriteFileAtomic(path, bytes, sizeof bytes);
+    std::string why;
+    if (os::WriteFileAtomic(path, bytes, sizeof bytes, &why)) {
+        progressWriteReported = false;
+        return true;
+    }
+    if (!progressWriteReported) {
+        progressWriteReported = true;
+        os::MessageBox("Tarvok", "Cannot save the campaign progress (" + why + ").", os::MessageIcon::Warning);
+    }
+    return false;
 }
 
 void FrontEndMenu::LoadSelectedMap() {

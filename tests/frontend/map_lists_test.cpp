@@ -7,6 +7,7 @@
 
 #include "menu_fixture.h"
 #include "platform/os/files_testing.h"
+#include "platform/os/message_box.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
@@ -254,12 +255,23 @@ TEST_F(MapLists, ProgressKeepsTheHighestLevelAndSurvivesDamagedFiles) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "Campaigns/Frontier"), {}), 1);
     }
 
-    // A write that fails leaves the stored progress as it was.
-    os::testing::FailNextWriteAfter(2);
+    // A write that fails says so, tells the player once and leaves the stored progress as it was.
+    std::vector<std::string> told;
+    auto hook = os::SetMessageBoxHook([&](const std::string&, const std::string& text, os::MessageIcon) {
+        told.push_back(text);
+    });
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        os::testing::FailNextWriteAfter(2);
+        game.campaignLevel = 7;
+        EXPECT_FALSE(menu.SaveCampaignProgress());
+        menu.LoadCampaignProgress();
+        EXPECT_EQ(game.campaignLevel, 2);
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("save.dat"), std::string::npos) << told[0];
     game.campaignLevel = 7;
-    menu.SaveCampaignProgress();
-    menu.LoadCampaignProgress();
-    EXPECT_EQ(game.campaignLevel, 2);
+    EXPECT_TRUE(menu.SaveCampaignProgress());
+    os::SetMessageBoxHook(hook);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/os/files_testing.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +60,33 @@ std::string ErrnoText(const std::string& what, std::string_view path) {
 bool Exists(const std::string& p) {
     std::error_code ec;
     return fs::exists(fs::path(p), ec);
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A write killed half way leaves "NAME.tmp.PID.N" behind. Those of writers that are no longer
+// running are removed; a writer that is still running may be about to rename its own.
+void RemoveStaleTemporaries(const std::string& target) {
+    size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp.";
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) || !AllDigits(rest.substr(dot + 1)) ||
+            dot > 9)
+            continue;
+        long pid = std::stol(std::string(rest.substr(0, dot)));
+        if (pid == long(getpid())) continue;
+        if (pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
 }
 
 }  // namespace
@@ -185,6 +213,7 @@ bool ReadTextFile(std::string_view path, std::string& out, std::string* error) {
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size, std::string* error) {
     static std::atomic<unsigned> counter{0};
     std::string target = ResolvePath(path);
+    RemoveStaleTemporaries(target);  // first, so that what they hold is free for this one
     std::string temp = target + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {

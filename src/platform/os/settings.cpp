@@ -2,7 +2,11 @@
 
 #include "platform/os/files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace os {
 namespace {
@@ -51,6 +55,38 @@ bool Unescape(std::string_view text, std::string& out) {
     return true;
 }
 
+constexpr int kMaxSetAside = 10;
+
+std::string_view TrimLineEnd(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+std::string_view TrimBlanks(std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    return line;
+}
+
+// Keeps `path` under a free name beside it, the file itself staying where it is until the new one
+// replaces it. Empty, with `error` set, when no name is free or the file system refuses.
+std::string SetAside(const std::string& path, std::string& error) {
+    for (int i = 1; i <= kMaxSetAside; ++i) {
+        std::string candidate = path + ".unreadable" + (i == 1 ? std::string() : "." + std::to_string(i));
+        if (::link(path.c_str(), candidate.c_str()) == 0) return candidate;
+        if (errno == EEXIST) continue;
+        if (errno == ENOENT) return path;  // gone meanwhile: nothing to keep
+        // File systems without hard links: a copy keeps it just as well.
+        if (FileExists(candidate)) continue;
+        std::string why;
+        if (CopyFile(path, candidate, &why)) return candidate;
+        error = "cannot keep the unreadable " + path + " as " + candidate + ": " + why;
+        return {};
+    }
+    error = "cannot keep the unreadable " + path + ": " + path + ".unreadable to " + path + ".unreadable." +
+            std::to_string(kMaxSetAside) + " are all taken";
+    return {};
+}
+
 }  // namespace
 
 bool MemorySettingsStore::Get(std::string_view name, std::string& value) const {
@@ -97,8 +133,14 @@ bool FileSettingsStore::Commit() {
     std::string folder(path_);
     size_t slash = folder.find_last_of('/');
     if (slash != std::string::npos) CreateDirectories(folder.substr(0, slash));
-    if (!WriteFileAtomic(path_, Serialize(values_), &error_)) return false;
-    error_.clear();
+    if (unreadable_) {
+        std::string kept = SetAside(path_, writeError_);
+        if (kept.empty()) return false;
+        if (kept != path_) setAside_ = kept;
+    }
+    if (!WriteFileAtomic(path_, Serialize(values_), &writeError_)) return false;
+    unreadable_ = false;
+    writeError_.clear();
     dirty_ = false;
     return true;
 }
@@ -106,13 +148,18 @@ bool FileSettingsStore::Commit() {
 void FileSettingsStore::Reload() {
     values_.clear();
     dirty_ = false;
-    error_.clear();
+    unreadable_ = false;
+    readError_.clear();
     std::string text;
     if (!FileExists(path_)) return;
-    if (!ReadTextFile(path_, text, &error_)) return;
+    if (!ReadTextFile(path_, text, &readError_)) {
+        unreadable_ = true;
+        return;
+    }
     std::map<std::string, std::string, std::less<>> parsed;
     if (!Parse(text, parsed)) {
-        error_ = path_ + " is not a settings file; starting with no settings";
+        readError_ = path_ + " is not a settings file";
+        unreadable_ = true;
         return;
     }
     values_ = std::move(parsed);
@@ -131,13 +178,16 @@ std::string FileSettingsStore::Serialize(const std::map<std::string, std::string
 }
 
 bool FileSettingsStore::Parse(std::string_view text, std::map<std::string, std::string, std::less<>>& values) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     size_t end = text.find('\n');
-    if (end == std::string_view::npos || text.substr(0, end) != kHeader) return false;
+    if (end == std::string_view::npos || TrimBlanks(text.substr(0, end)) != kHeader) return false;
     size_t pos = end + 1;
     while (pos < text.size()) {
         size_t eol = text.find('\n', pos);
         if (eol == std::string_view::npos) eol = text.size();
-        std::string_view line = text.substr(pos, eol - pos);
+        // A blank inside a value is the value's own (the writer escapes control bytes only).
+        std::string_view line = TrimLineEnd(text.substr(pos, eol - pos));
         pos = eol + 1;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos || line.empty() || line[0] == '#') continue;

@@ -147,7 +147,8 @@ public:
     // The player's gold, health, weapon and build price, anchored at (x, y) in screen fractions.
     void DrawPlayerPanel(TankController* controller, float x, float y);
     void LoadRegistrySettings();
-    void SaveRegistrySettings();
+    // False when the settings could not be written; the player is told the first time.
+    bool SaveRegistrySettings();
     // Loads a sound file into a slot; a failure ends the program. Returns the code.
     int32_t LoadSound(int slot, const std::string& path);
     void PlaySound(int slot);
@@ -331,6 +332,10 @@ public:
     // Per axis X, Y, Z, Rx, Ry, Rz: seen near its centre since the last capture.
     std::array<bool, 6> axisCentred{};
     os::SettingsStore* settings = nullptr;  // where the settings live; null for the settings file
+    // The player has been told that the stored settings cannot be read, or cannot be written
+    // (until a write succeeds again).
+    bool settingsReadReported = false;
+    bool settingsWriteReported = false;
     bool quitRequested = false;
 
     std::array<UpgradeMenuItem, kUpgradeMenuItems> upgradeMenu{};

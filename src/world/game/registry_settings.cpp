@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "net/net_session.h"
+#include "platform/os/message_box.h"
 #include "platform/os/numbers.h"
 #include "shell/global_state.h"
 #include "shell/settings/registry_settings.h"
@@ -36,6 +37,14 @@ void SetName(char (&field)[N], const std::string& name, const char* fallback) {
 void Game::LoadRegistrySettings() {
     SettingsKey key(settings);
     const os::SettingsStore& store = key.Store();
+    if (std::string why = store.ReadError(); !why.empty() && !settingsReadReported) {
+        settingsReadReported = true;
+        os::MessageBox("Tarvok",
+                       "Cannot read the saved settings (" + why +
+                           "). The default settings are used; the file is kept, with \".unreadable\" added to "
+                           "its name, when the settings are next saved.",
+                       os::MessageIcon::Warning);
+    }
     double version = os::AtoF(RegReadString(store, "Version", kShortBuffer));
     if (!(version >= kBindingsVersion)) {
         SetDefaultBindings();
@@ -68,7 +77,7 @@ void Game::LoadRegistrySettings() {
     }
 }
 
-void Game::SaveRegistrySettings() {
+bool Game::SaveRegistrySettings() {
     SettingsKey key(settings);
     os::SettingsStore& store = key.Store();
     RegWriteString(store, "Version", kVersion);
@@ -88,5 +97,16 @@ void Game::SaveRegistrySettings() {
         RegWriteString(store, "name", std::string(session->playerName, strnlen(session->playerName, kNameBuffer)));
         RegWriteString(store, "serverName", std::string(session->serverName, strnlen(session->serverName, kNameBuffer)));
     }
-    key.Close();
+    if (key.Close()) {
+        settingsWriteReported = false;
+        return true;
+    }
+    if (!settingsWriteReported) {
+        settingsWriteReported = true;
+        os::MessageBox("Tarvok",
+                       "Cannot save the settings (" + key.Store().WriteError() +
+                           "). The changes hold until the game closes; the settings saved before are kept.",
+                       os::MessageIcon::Warning);
+    }
+    return false;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "platform/os/files.h"
 #include "platform/os/files_testing.h"
 #include "platform/os/settings.h"
@@ -138,6 +142,116 @@ TEST(Settings, MemoryStoreKeepsValues) {
     EXPECT_EQ(v, "1");
     store.Remove("a");
     EXPECT_FALSE(store.Get("a", v));
+}
+
+}  // namespace
+
+namespace {
+
+using tvtest::TempDir;
+
+std::string ReadAll(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(os::ReadTextFile(path, text)) << path;
+    return text;
+}
+
+TEST(SettingsFile, TextFromOtherEditorsIsRead) {
+    const char* header = "# Software\\Drevik\\Tarvok settings, version 1";
+    const std::string files[] = {
+        std::string(header) + "\r\nmusic=1\r\nname=Joe \r\n",                          // CRLF
+        "\xEF\xBB\xBF" + std::string(header) + "\nmusic=1\nname=Joe \n",              // byte-order mark
+        std::string(header) + " \t\n\nmusic=1\n  \nname=Joe \n",                       // blanks after the header
+        "\xEF\xBB\xBF" + std::string(header) + " \r\n\r\nmusic=1\r\nname=Joe \r\n\r\n",  // all of them
+    };
+    for (const std::string& text : files) {
+        SCOPED_TRACE(text);
+        TempDir dir;
+        dir.Write("s.txt", text);
+        os::FileSettingsStore store(dir / "s.txt");
+        EXPECT_TRUE(store.ReadError().empty()) << store.ReadError();
+        std::string v;
+        ASSERT_TRUE(store.Get("music", v));
+        EXPECT_EQ(v, "1");
+        ASSERT_TRUE(store.Get("name", v));
+        EXPECT_EQ(v, "Joe ") << "a blank inside a value is the value's own";
+    }
+}
+
+TEST(SettingsFile, AnUnreadableFileIsKeptBesideTheNewOne) {
+    TempDir dir;
+    const std::string path = dir / "settings.txt";
+    const std::string first = std::string("\x00\x01 not settings", 15), second = "Version=0.87b\n";
+    dir.Write("settings.txt", first);
+    {
+        os::FileSettingsStore store(path);
+        EXPECT_NE(store.ReadError().find(path), std::string::npos) << store.ReadError();
+        EXPECT_EQ(ReadAll(path), first) << "reading alone changes nothing";
+        store.Set("music", "1");
+        ASSERT_TRUE(store.Commit()) << store.WriteError();
+        EXPECT_EQ(store.SetAsidePath(), path + ".unreadable");
+    }
+    EXPECT_EQ(ReadAll(path + ".unreadable"), first);
+    std::string v;
+    os::FileSettingsStore reread(path);
+    EXPECT_TRUE(reread.ReadError().empty());
+    ASSERT_TRUE(reread.Get("music", v));
+
+    // A second bad file does not replace the first one set aside.
+    dir.Write("settings.txt", second);
+    os::FileSettingsStore store(path);
+    store.Set("music", "0");
+    ASSERT_TRUE(store.Commit());
+    EXPECT_EQ(store.SetAsidePath(), path + ".unreadable.2");
+    EXPECT_EQ(ReadAll(path + ".unreadable"), first);
+    EXPECT_EQ(ReadAll(path + ".unreadable.2"), second);
+}
+
+TEST(SettingsFile, AWriteStopsBeforeReplacingTheFileWhenSettingItAsideFails) {
+    TempDir dir;
+    const std::string path = dir / "settings.txt";
+    dir.Write("settings.txt", "garbage");
+    os::FileSettingsStore store(path);
+    store.Set("music", "1");
+    dir.Write("settings.txt.unreadable/x", "a folder in the way");
+    for (int i = 2; i <= 10; ++i) dir.Write("settings.txt.unreadable." + std::to_string(i) + "/x", "");
+    EXPECT_FALSE(store.Commit());
+    EXPECT_FALSE(store.WriteError().empty());
+    EXPECT_EQ(ReadAll(path), "garbage");
+}
+
+TEST(SettingsFile, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string path = dir / "settings.txt";
+    os::FileSettingsStore store(path);
+    store.Set("width", "800");
+    ASSERT_TRUE(store.Commit());
+    const std::string before = ReadAll(path);
+    store.Set("width", "1024");
+    os::testing::FailNextWriteAfter(0);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_NE(store.WriteError().find("settings.txt"), std::string::npos) << store.WriteError();
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(os::ListDirectory(dir.Path()).size(), 1u) << "no temporary file is left";
+}
+
+TEST(AtomicWrite, TheNextWriteRemovesTheTemporaryFilesOfAKilledOne) {
+    TempDir dir;
+    const std::string dead = "999999999";  // above any process id the system hands out
+    const std::string live = std::to_string(getppid());
+    const std::string names[] = {
+        "a.txt.tmp." + dead + ".0",  "a.txt.tmp." + dead + ".17",  // a killed writer's: removed
+        "a.txt.tmp." + live + ".0",                               // a writer still running: kept
+        "b.txt.tmp." + dead + ".0",                               // another file's: kept
+        "a.txt.tmp.notes",           "a.txt.tmp." + dead + ".1x", // not our temporary names: kept
+    };
+    for (const std::string& name : names) dir.Write(name, "half");
+    ASSERT_TRUE(os::WriteFileAtomic(dir / "a.txt", "whole"));
+    std::vector<std::string> left;
+    for (const os::DirEntry& e : os::ListDirectory(dir.Path())) left.push_back(e.name);
+    std::vector<std::string> expected = {"a.txt", names[2], names[3], names[4], names[5]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "net/net_session.h"
+#include "platform/os/files.h"
+#include "platform/os/files_testing.h"
+#include "platform/os/message_box.h"
 #include "shell/settings/registry_settings.h"
 #include "support/temp_dir.h"
 #include "engine_fixture.h"
@@ -221,6 +224,71 @@ TEST_F(RegistrySettings, SavedSettingsLoadBackAsTheyWereAfterARestart) {
     EXPECT_EQ(value, "-1");
     delete game.session;
     game.session = nullptr;
+}
+
+// Records the message boxes shown while it lives.
+struct Told {
+    Told() {
+        previous = os::SetMessageBoxHook([this](const std::string&, const std::string& text, os::MessageIcon) {
+            texts.push_back(text);
+        });
+    }
+    ~Told() { os::SetMessageBoxHook(previous); }
+    os::MessageBoxHook previous;
+    std::vector<std::string> texts;
+};
+
+TEST_F(RegistrySettings, UnreadableSettingsAreToldOnceAndKeptWhenSaved) {
+    tvtest::TempDir dir;
+    const std::string damaged = "Keyb0 0 button=30\nmy bindings, but no header\n";
+    dir.Write("settings.txt", damaged);
+    os::FileSettingsStore file(dir / "settings.txt");
+    game.settings = &file;
+    Told told;
+    game.LoadRegistrySettings();
+    game.LoadRegistrySettings();
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find("settings.txt"), std::string::npos) << told.texts[0];
+    EXPECT_EQ(game.keyboardBindings[0][R::MoveLeft].code, 0xCB) << "the defaults";
+
+    EXPECT_TRUE(game.SaveRegistrySettings());
+    std::string kept;
+    ASSERT_TRUE(os::ReadTextFile(dir / "settings.txt.unreadable", kept));
+    EXPECT_EQ(kept, damaged);
+    os::FileSettingsStore saved(dir / "settings.txt");
+    std::string value;
+    ASSERT_TRUE(saved.Get("Version", value));
+    EXPECT_EQ(told.texts.size(), 1u);
+}
+
+TEST_F(RegistrySettings, AFailedSaveIsReportedAndToldOnceAndKeepsTheOldFile) {
+    tvtest::TempDir dir;
+    os::FileSettingsStore file(dir / "settings.txt");
+    game.settings = &file;
+    game.soundOn = true;
+    ASSERT_TRUE(game.SaveRegistrySettings());
+    std::string before;
+    ASSERT_TRUE(os::ReadTextFile(dir / "settings.txt", before));
+
+    Told told;
+    game.soundOn = false;
+    os::testing::FailNextWriteAfter(100);
+    EXPECT_FALSE(game.SaveRegistrySettings());
+    game.musicOn = !game.musicOn;
+    os::testing::FailNextWriteAfter(0);
+    EXPECT_FALSE(game.SaveRegistrySettings());
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find("settings.txt"), std::string::npos) << told.texts[0];
+    std::string after;
+    ASSERT_TRUE(os::ReadTextFile(dir / "settings.txt", after));
+    EXPECT_EQ(after, before);
+
+    EXPECT_TRUE(game.SaveRegistrySettings());
+    os::FileSettingsStore saved(dir / "settings.txt");
+    std::string value;
+    ASSERT_TRUE(saved.Get("sound effects", value));
+    EXPECT_EQ(value, "0");
+    EXPECT_EQ(told.texts.size(), 1u);
 }
 
 }  // namespace
