@@ -1,6 +1,6 @@
 // The 2D layer over the world: building health bars, floating money, respawn countdowns, the chat
 // line, the colour bars, player panels with the upgrade menu, and messages, the score, the scoreboard and victory line,
-// and the round's clocks.
+// and the round's clocks with the map's timed messages.
 #include "frontend/hud.h"
 
 #include <algorithm>
@@ -271,22 +271,37 @@ void Game::DrawRoundClocks(uint32_t now) {
         }
     }
     if (!map) return;
-    const int32_t T = map->options.timeLimit * 1000;
-    // The clock stops at 0 when the limit is reached.
-    const int32_t left = std::max(T - R, 0);
+    // In wide numbers: the limit and the messages' times are the map's own.
+    const int64_t T = int64_t(map->options.timeLimit) * 1000;
+    // Past the limit (in sudden death) the clock counts on below zero.
+    const int64_t left = T - R;
     const bool scrolling = map->scrolling != 0;
     const float y = scrolling ? -0.98f : -0.9f;
     if (left >= 60000)
-        Write(0, y, scrolling ? 0.03f : 0.02f, kWhite, os::FormatC("%d:%02d", left / 60000, left / 1000 % 60),
-              TextureFont::kCentreX);
+        Write(0, y, scrolling ? 0.03f : 0.02f, kWhite,
+              os::FormatC("%d:%02d", int(left / 60000), int(left / 1000 % 60)), TextureFont::kCentreX);
     else
-        Write(0, y, textScale, kWhite, os::FormatC("%d", left / 1000), TextureFont::kCentreX);
+        Write(0, y, textScale, kWhite, os::FormatC("%lld", static_cast<long long>(left / 1000)),
+              TextureFont::kCentreX);
 
     if (suddenDeath && R >= T && R - T < 2000) {
         const int32_t m = (R - T) % 500;
         const float alpha = (R - T < 1500 ? 128 : 0) + 0.256f * float(500 - m);
         globalState.font->DrawText(0, -0.2f, 0, 0.2f, 0.2f, WithAlpha(0xFFFF0000, alpha), "Sudden Death!",
                                    TextureFont::kCentreX);
+    }
+
+    // The map's timed messages in their time, each fading in over its first second and out over
+    // its last, one under the other.
+    if (!menu) return;
+    float messageY = -0.8f;
+    for (const TimedMessage& message : map->timedMessages) {
+        const int64_t from = int64_t(message.start) * 1000, to = (int64_t(message.start) + message.duration) * 1000;
+        if (R < from || R > to) continue;
+        const int64_t a = R - from < 1000 ? R - from : to - R < 1000 ? to - R : 1000;
+        menu->DrawFadingText(message.text, -0.9, messageY, double(a) / 1000);
+        const auto lines = std::count(message.text.begin(), message.text.end(), '\n') + 1;
+        messageY += float(lines + 1) * 0.05f;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/front_end_menu.h"
 #include "frontend/tagged_text.h"
 #include "net/net_session.h"
+#include "platform/os/numbers.h"
 #include "shell/font/texture_font.h"
 #include "world/game/game_fixture.h"
 #include "world/map/game_map.h"
@@ -50,6 +51,9 @@ protected:
         return all;
     }
     float Extent(const std::string& text) { return float(globalState.font->GetTextExtent(text).width); }
+    static void Write(float x, float y, float size, gfx::Color colour, const std::string& text, uint32_t flags = 0) {
+        DrawTextShadowed(*globalState.font, x, y, 0, size, size, colour, text, flags);
+    }
 
     void StartNetworkGame() {
         session = new NetSession;
@@ -245,7 +249,47 @@ TEST_F(HudTest, TheRoundStartCountsDownThenTheClockShowsMinutesOrSeconds) {
         {9850, {{0, 0, 0.1f, 0x7FFFFFFF, "Go!", 1}, {0, -0.9f, 0.02f, 0xFFFFFFFF, "1:50", 1}}},
         {60000, {{0, -0.9f, 0.02f, 0xFFFFFFFF, "1:00", 1}}},
         {60001, {{0, -0.9f, 0.05f, 0xFFFFFFFF, "59", 1}}},
-        {200000, {{0, -0.9f, 0.05f, 0xFFFFFFFF, "0", 1}}},  // past the limit the clock stays at 0
+        {120999, {{0, -0.9f, 0.05f, 0xFFFFFFFF, "0", 1}}},
+        // In sudden death the clock counts on below zero; "Sudden Death!" shows for its first 2 s.
+        {200000, {{0, -0.9f, 0.05f, 0xFFFFFFFF, "-80", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        clock.Set(game.roundStartTick + c.after);
+        game.suddenDeath = c.after >= 200000;
+        Drawn();
+        game.RenderHud();
+        const auto drawn = Drawn();
+        EXPECT_EQ(drawn, Expected(c.lines));
+    }
+    game.map = nullptr;
+}
+
+TEST_F(HudTest, TimedMessagesShowInTheirTimeFadingInAndOutOneUnderTheOther) {
+    GameMap map{nullptr, nullptr};
+    map.options.timeLimit = 600;
+    map.timedMessages = {{"Drive into your base.", 5, 8}, {"Two\nlines", 6, 3}, {"Later", 300, 4}};
+    game.map = &map;
+    game.state = GameState::Playing;
+    game.startDelay = 2;
+    game.roundStartTick = clock.Ticks();
+    struct Shown {
+        size_t message;
+        float y, alpha;
+    };
+    struct Case {
+        uint32_t after;  // ms since the round started
+        std::vector<Shown> shown;
+    } cases[] = {
+        {4999, {}},
+        {5000, {{0, -0.8f, 0}}},
+        {5500, {{0, -0.8f, 0.5f}}},
+        {6250, {{0, -0.8f, 1}, {1, -0.7f, 0.25f}}},
+        {8600, {{0, -0.8f, 1}, {1, -0.7f, 0.4f}}},  // the second's last second
+        {9001, {{0, -0.8f, 1}}},
+        {12900, {{0, -0.8f, 0.1f}}},
+        {13001, {}},
+        {301000, {{2, -0.8f, 1}}},  // a message alone starts at the top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after);
@@ -253,7 +297,11 @@ TEST_F(HudTest, TheRoundStartCountsDownThenTheClockShowsMinutesOrSeconds) {
         Drawn();
         game.RenderHud();
         const auto drawn = Drawn();
-        EXPECT_EQ(drawn, Expected(c.lines));
+        const int left = (600000 - int(c.after)) / 1000;
+        Write(0, -0.9f, 0.02f, 0xFFFFFFFF, os::FormatC("%d:%02d", left / 60, left % 60), TextureFont::kCentreX);
+        for (const Shown& s : c.shown)
+            game.menu->DrawFadingText(map.timedMessages[s.message].text, -0.9, s.y, s.alpha);
+        EXPECT_EQ(drawn, Drawn());
     }
     game.map = nullptr;
 }
