@@ -30,6 +30,8 @@ public:
     static constexpr uint32_t kEnumTimeoutMs = 1000;
     // How long a join waits for the host to accept it.
     static constexpr uint32_t kConnectTimeoutMs = 3000;
+    // A snapshot not delivered this soon is dropped: the next one supersedes it.
+    static constexpr uint32_t kSnapshotTimeoutMs = 100;
     // Hosts that answer beyond this many are not listed.
     static constexpr size_t kMaxHostListEntries = 64;
     // Only sessions of this game are hosted, found and joined.
@@ -127,7 +129,8 @@ public:
     std::unique_ptr<session::Host> server;
 
 private:
-    void SendToPlayer(std::span<const uint8_t> message, int target, session::Delivery delivery);
+    void SendToPlayer(std::span<const uint8_t> message, int target, session::Delivery delivery,
+                      uint32_t timeoutMs = 0);
     void SendToHost(std::span<const uint8_t> message, session::Delivery delivery);
 
     std::shared_ptr<session::Network> network_;

@@ -47,9 +47,10 @@ bool InputSlotEquals(const InputSlot& a, const InputSlot& b) {
            a.basic == b.basic && a.frozen == b.frozen;
 }
 
-void NetSession::SendToPlayer(std::span<const uint8_t> message, int target, session::Delivery delivery) {
+void NetSession::SendToPlayer(std::span<const uint8_t> message, int target, session::Delivery delivery,
+                              uint32_t timeoutMs) {
     if (!server || target == -1) return;
-    server->SendTo(session::PlayerId(target), message, delivery);
+    server->SendTo(session::PlayerId(target), message, delivery, timeoutMs);
 }
 
 void NetSession::SendToHost(std::span<const uint8_t> message, session::Delivery delivery) {
@@ -116,7 +117,8 @@ void NetSession::SendMapName(const std::string& path, int target) {
 }
 
 void NetSession::BroadcastSnapshot(std::span<const uint8_t> payload) {
-    SendToPlayer(Frame(NetMessageType::Snapshot, payload), kAllPlayers, session::Delivery::NotGuaranteed);
+    SendToPlayer(Frame(NetMessageType::Snapshot, payload), kAllPlayers, session::Delivery::NotGuaranteed,
+                 kSnapshotTimeoutMs);
 }
 
 void NetSession::SendEventBatch(std::span<const uint8_t> payload, int target, session::Delivery delivery) {

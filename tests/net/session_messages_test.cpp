@@ -241,6 +241,33 @@ TEST_F(SessionExchangeTest, ChatIsRelayedToEveryoneAsTheSendersNameAndText) {
     EXPECT_EQ(host->players[1].input.turn, 1);
 }
 
+TEST_F(SessionExchangeTest, ASnapshotNotDeliveredWithinItsTimeOutIsDropped) {
+    Joined("Guest");
+    Pump();
+    clients[0]->inbox.clear();
+    auto snapshots = [&] {
+        std::vector<uint8_t> got;
+        for (const auto& item : clients[0]->inbox)
+            if (item->type == NetMessageType::Snapshot) got.push_back(item->payload.at(0));
+        clients[0]->inbox.clear();
+        return got;
+    };
+    const uint8_t first[] = {1, 0, 0, 0}, late[] = {2, 0, 0, 0}, next[] = {3, 0, 0, 0};
+    host->BroadcastSnapshot(first);
+    clock.Advance(NetSession::kSnapshotTimeoutMs);
+    Pump();
+    EXPECT_EQ(snapshots(), (std::vector<uint8_t>{1}));
+
+    // The guest does not take this one in time: it never arrives, and the next one does.
+    host->BroadcastSnapshot(late);
+    clock.Advance(NetSession::kSnapshotTimeoutMs + 1);
+    Pump();
+    EXPECT_EQ(snapshots(), (std::vector<uint8_t>{}));
+    host->BroadcastSnapshot(next);
+    Pump();
+    EXPECT_EQ(snapshots(), (std::vector<uint8_t>{3}));
+}
+
 TEST(InputSlotEqualsTest, ComparesTheControlsButNotTheController) {
     InputSlot a, b;
     b.joystickIndex = 3;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/session/enet_common.h"
 #include "platform/session/enumeration.h"
@@ -79,6 +80,7 @@ public:
     }
 
     ~EnetHost() override {
+        ReleaseAll();
         for (auto it = peers_.begin(); it != peers_.end();) {
             if (it->second->id != 0) {
                 enet_peer_disconnect_later(it->first, uint32_t(wire::Refusal::Closing));
@@ -104,12 +106,22 @@ public:
 
     uint16_t Port() const override { return port_; }
 
-    void SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery) override {
+    void SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery, uint32_t timeoutMs) override {
+        bool timed = delivery == Delivery::NotGuaranteed && timeoutMs != 0;
+        auto send = [&](Peer& peer) {
+            // Whatever follows a held message is held behind it, to keep the order.
+            if (timed || !peer.held.empty()) {
+                peer.held.push_back({timed ? NowMs() + timeoutMs : 0, delivery, {data.begin(), data.end()}});
+                peer.backlog.bytes += data.size();
+            } else {
+                Queue(peer.peer, peer.backlog, data, delivery);
+            }
+        };
         if (to == kAllPlayers) {
             // One packet per player, so that each backlog counts its own bytes.
-            for (auto& [id, peer] : players_) Queue(peer->peer, peer->backlog, data, delivery);
+            for (auto& [id, peer] : players_) send(*peer);
         } else if (Peer* peer = Find(to)) {
-            Queue(peer->peer, peer->backlog, data, delivery);
+            send(*peer);
         }
     }
 
@@ -133,6 +145,7 @@ public:
             explicit Scope(EnetHost* host) : previous(std::exchange(tServicing, host)) {}
             ~Scope() { tServicing = previous; }
         } scope(this);
+        ReleaseAll();
         uint64_t start = NowMs();
         ENetEvent event;
         bool drained = false;
@@ -145,15 +158,39 @@ public:
         if (!drained) enet_host_flush(host_);
     }
 
-    void Flush() override { enet_host_flush(host_); }
+    void Flush() override {
+        ReleaseAll();
+        enet_host_flush(host_);
+    }
 
 private:
+    // A not-guaranteed message with a time-out, or any message sent after one, kept back until
+    // the next service or flush hands it to ENet, so that one kept past its deadline can still
+    // be dropped.
+    struct Held {
+        uint64_t deadline = 0;  // 0: never dropped
+        Delivery delivery;
+        std::vector<uint8_t> data;
+    };
     struct Peer {
         ENetPeer* peer = nullptr;
         PlayerId id = 0;  // 0 until the hello was accepted
         uint64_t helloDeadline = 0;
         Backlog backlog;
+        std::vector<Held> held;  // in the order sent
     };
+
+    static void Release(Peer& peer) {
+        uint64_t now = NowMs();
+        for (Held& m : peer.held) {
+            peer.backlog.bytes -= m.data.size();
+            if (m.deadline == 0 || now <= m.deadline) Queue(peer.peer, peer.backlog, m.data, m.delivery);
+        }
+        peer.held.clear();
+    }
+    void ReleaseAll() {
+        for (auto& [id, peer] : players_) Release(*peer);
+    }
 
     static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
         std::span<const uint8_t> datagram(host->receivedData, host->receivedDataLength);

@@ -33,6 +33,7 @@ struct Item {
     std::string name;
     std::vector<uint8_t> data;
     std::shared_ptr<Link> link;
+    uint32_t sent = 0, timeoutMs = 0;  // a message with a time-out not taken in time is dropped
 };
 
 bool Elapsed(uint32_t since, uint32_t ms) { return uint32_t(os::TickCount() - since) > ms; }
@@ -73,7 +74,7 @@ public:
     ~LoopHost() override;
 
     uint16_t Port() const override { return bound_.port; }
-    void SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery) override;
+    void SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery, uint32_t timeoutMs) override;
     void Disconnect(PlayerId player) override;
     size_t BytesWaiting(PlayerId player) const override {
         auto it = links_.find(player);
@@ -166,12 +167,14 @@ std::shared_ptr<Link> LoopHost::Accept(LoopClient* client, std::span<const uint8
     return link;
 }
 
-void LoopHost::SendTo(PlayerId to, std::span<const uint8_t> data, Delivery) {
+void LoopHost::SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery, uint32_t timeoutMs) {
     if (data.size() > options_.maxMessageBytes) return;
+    if (delivery == Delivery::Guaranteed) timeoutMs = 0;
     auto send = [&](const std::shared_ptr<Link>& link) {
         if (data.size() > link->clientMax) return;
         link->toClient += data.size();
-        link->client->Deliver({EventKind::Received, kHostId, {}, {data.begin(), data.end()}, link});
+        link->client->Deliver(
+            {EventKind::Received, kHostId, {}, {data.begin(), data.end()}, link, os::TickCount(), timeoutMs});
     };
     if (to == kAllPlayers) {
         for (auto& [id, link] : links_) send(link);
@@ -261,7 +264,10 @@ void LoopClient::Service(uint32_t budgetMs, const EventHandler& handler) {
     while (!inbox_.empty()) {
         Item item = std::move(inbox_.front());
         inbox_.pop_front();
-        if (item.kind == EventKind::Received) item.link->toClient -= item.data.size();
+        if (item.kind == EventKind::Received) {
+            item.link->toClient -= item.data.size();
+            if (item.timeoutMs != 0 && Elapsed(item.sent, item.timeoutMs)) continue;
+        }
         if (item.kind == EventKind::SessionEnded) link_ = nullptr;
         handler(Event{item.kind, item.player, item.name, item.data});
         if (item.kind == EventKind::SessionEnded || Elapsed(start, budgetMs)) break;

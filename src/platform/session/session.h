@@ -125,7 +125,9 @@ public:
     virtual ~Host() = default;
     virtual uint16_t Port() const = 0;
     // To one player, or to every created player with kAllPlayers. Unknown ids are ignored.
-    virtual void SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery) = 0;
+    // A not-guaranteed message given a time-out is dropped when it is still waiting (see
+    // BytesWaiting) more than timeoutMs after this call: it arrives in time or not at all.
+    virtual void SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery, uint32_t timeoutMs = 0) = 0;
     // Ends a player's connection once what was sent to it has been delivered. Its
     // PlayerDestroyed follows in a later Service.
     virtual void Disconnect(PlayerId player) = 0;

@@ -223,6 +223,30 @@ TEST_F(Contract, BytesWaitingCountsWhatTheOtherEndHasNotTaken) {
     }));
 }
 
+TEST_F(Contract, ANotGuaranteedMessageWithATimeOutArrivesInTimeOrNotAtAll) {
+    auto [h, c, id] = OnePlayer();
+    h.host->SendTo(id, Text("prompt"), Delivery::NotGuaranteed, 100);
+    ASSERT_TRUE(Until([&] { return c.seen.Count(EventKind::Received) == 1; }));
+
+    // Kept waiting past its time-out, a message is dropped; one without, or a guaranteed one
+    // sent after it, is not.
+    h.host->SendTo(id, Text("stale"), Delivery::NotGuaranteed, 100);
+    h.host->SendTo(id, Text("sure"), Delivery::Guaranteed, 100);
+    h.host->SendTo(id, Text("patient"), Delivery::NotGuaranteed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    h.host->SendTo(id, Text("fresh"), Delivery::NotGuaranteed, 100);
+    h.host->SendTo(id, Text("end"), Delivery::Guaranteed);
+    auto ended = [&] {
+        auto got = c.seen.Of(EventKind::Received);
+        return !got.empty() && AsText(got.back().data) == "end";
+    };
+    ASSERT_TRUE(Until(ended));
+    std::vector<std::string> got;
+    for (const Seen& s : c.seen.Of(EventKind::Received)) got.push_back(AsText(s.data));
+    EXPECT_EQ(got, (std::vector<std::string>{"prompt", "sure", "patient", "fresh", "end"}));
+    ASSERT_TRUE(Until([&] { return h.host->BytesWaiting(id) == 0; }));
+}
+
 TEST_F(Contract, EnumerationFindsNamedHostsAndOnlyGamesOfItsKind) {
     // Four hosts on one port at 127.0.0.1 to .4; the last two are another game and another version.
     Protocol otherGame = kProtocol;
