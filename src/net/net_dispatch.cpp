@@ -446,7 +446,8 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             PlaySoundAt(*this, kSoundExplosion, old->position);
             ForgetObject(old);
             delete old;
-            *it = f;
+            factories.erase(it);
+            factories.push_back(f);
             break;
         }
         case NetEventCode::BaseCaptured: {
@@ -468,7 +469,8 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
                 if (t->base == old) t->base = b;
             ForgetObject(old);
             delete old;
-            *it = b;
+            bases.erase(it);
+            bases.push_back(b);
             break;
         }
         case NetEventCode::CrateAdded: {

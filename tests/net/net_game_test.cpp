@@ -470,6 +470,32 @@ TEST_F(NetDispatchTest, WorldSnapshotsMoveShipsAndForgetSilentOnes) {
     EXPECT_EQ(client.score[0], 0);
 }
 
+TEST_F(NetDispatchTest, ACapturedFactoryOrBaseLeavesItsPlaceAndTheNewOneJoinsTheEnd) {
+    ClientTank(2, 3, 0, 0);
+    std::vector<NetEvent> built;
+    for (int i = 0; i < 3; ++i) {
+        NetEvent base(NetEventCode::BaseAdded);
+        base.SetFloat(4, -30 + 20.0f * i).SetFloat(8, -30).SetInt(16, 10 + i).SetInt(20, 0).SetInt(24, i);
+        NetEvent factory(NetEventCode::FactoryAdded);
+        factory.SetFloat(4, -30 + 20.0f * i).SetFloat(8, 30).SetInt(16, 20 + i).SetInt(20, 0).SetInt(24, i);
+        Apply({base, factory});
+    }
+    NetEvent base(NetEventCode::BaseCaptured);
+    base.SetInt(4, 10).SetInt(8, 2).SetInt(12, 30).SetInt(16, 2);
+    NetEvent factory(NetEventCode::FactoryCaptured);
+    factory.SetInt(4, 2).SetInt(8, 31).SetInt(12, 2).SetInt(16, 21);
+    Apply({base, factory});
+    auto ids = [](const auto& list) {
+        std::vector<int> out;
+        for (const auto* o : list) out.push_back(o->id);
+        return out;
+    };
+    EXPECT_EQ(ids(client.bases), (std::vector<int>{11, 12, 30}));
+    EXPECT_EQ(ids(client.factories), (std::vector<int>{20, 22, 31}));
+    EXPECT_EQ(client.bases.back()->colour, 3);
+    EXPECT_FLOAT_EQ(client.factories.back()->position.x, -10);
+}
+
 TEST_F(NetDispatchTest, EventsBuildAndChangeTheWorldAndBadOnesChangeNothing) {
     // Two tanks of one colour make a team game, a later tank of a colour seen once clears it.
     ClientTank(0, 2, 0, 0);
