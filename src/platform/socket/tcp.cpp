@@ -155,6 +155,28 @@ Status Socket::Receive(std::span<uint8_t> buffer, size_t& received, uint32_t tim
     }
 }
 
+std::string Socket::PeerAddress() const {
+    if (fd_ < 0) return {};
+    sockaddr_storage storage{};
+    socklen_t size = sizeof storage;
+    if (getpeername(fd_, reinterpret_cast<sockaddr*>(&storage), &size) != 0) return {};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (storage.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&storage);
+        if (!inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text)) return {};
+    } else if (storage.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&storage);
+        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+            if (!inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text)) return {};
+        } else if (!inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text)) {
+            return {};
+        }
+    } else {
+        return {};
+    }
+    return text;
+}
+
 void Socket::Close() {
     if (fd_ < 0) return;
     shutdown(fd_, SHUT_RDWR);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tcp {
@@ -38,6 +39,9 @@ public:
     // Waits at most timeoutMs for bytes and takes what has arrived, up to the buffer's size.
     // Ok with received > 0; Closed (received 0) once the peer has closed its side.
     Status Receive(std::span<uint8_t> buffer, size_t& received, uint32_t timeoutMs);
+    // The numeric address of the other end ("10.0.0.5", "::1"; an IPv4 peer of an IPv6 socket as
+    // its IPv4 address); empty when the socket is not connected.
+    std::string PeerAddress() const;
     // Shuts both directions down and closes the socket.
     void Close();
     bool IsOpen() const { return fd_ >= 0; }

@@ -57,6 +57,8 @@ TEST(TcpSocket, ExchangesBytesWithALocalServer) {
         Pair p(c.listen, c.connect);
         if (std::string(c.listen) == "::1" && !p.listener.Port()) continue;  // no IPv6 loopback here
         ASSERT_TRUE(p.Ok()) << c.connect;
+        // Loopback connections come from 127.0.0.1 whichever 127/8 address they reach.
+        EXPECT_EQ(p.server.PeerAddress(), std::string(c.listen) == "::1" ? "::1" : "127.0.0.1");
         std::string request = "GET /list HTTP/1.0\r\n\r\n";
         ASSERT_EQ(p.client.Send(request, 1000), Status::Ok);
         uint8_t buffer[256];
@@ -71,6 +73,8 @@ TEST(TcpSocket, ExchangesBytesWithALocalServer) {
         Status last;
         EXPECT_EQ(ReadAll(p.client, 1000, last), reply) << c.connect;
         EXPECT_EQ(last, Status::Closed);
+        p.client.Close();
+        EXPECT_EQ(p.client.PeerAddress(), "");
     }
 }
 
