@@ -1,6 +1,7 @@
-// The 2D layer over the world: building health bars, floating money, respawn countdowns, the chat
-// line, the colour bars, player panels with the upgrade menu, and messages, the score, the scoreboard and victory line,
-// and the round's clocks with the map's timed messages.
+// The 2D layer over the world: building health bars, floating money and respawn countdowns, then
+// the minimap over them, the colour bars, player panels with the upgrade menu, the chat line, and
+// messages, the score, the scoreboard and victory line, and the round's clocks with the map's timed
+// messages.
 #include "frontend/hud.h"
 
 #include <algorithm>
@@ -180,7 +181,6 @@ void Game::DrawPlayerPanel(TankController* controller, float x, float y) {
     TextureFont& font = *globalState.font;
     const GameSettings& settings = currentTuning.settings;
     const float textY = 2 * (y - 0.01f) - 1;
-    font.DrawText(2 * (x - 0.0375f) - 1, textY, 0, 0.017f, 0.017f, kWhite, os::FormatC("%0.0f", double(controller->gold)));
 
     const float health =
         controller->lifeValue > 0 ? std::min(2 * tank->hp / float(controller->lifeValue), 1.0f) : 0.0f;
@@ -191,6 +191,8 @@ void Game::DrawPlayerPanel(TankController* controller, float x, float y) {
     DrawFractions(kGoldIcon, x - 0.04f, y - 0.01f, x - 0.01f, y + 0.03f, 1, 1, 1);
     if (tank->weapon.icon >= 0 && tank->weapon.icon < GlobalState::kTextureCount)
         DrawFractions(tank->weapon.icon, x - 0.005f, y - 0.01f, x + 0.025f, y + 0.03f, 1, 1, 1);
+    // The gold is written over its icon, after it, so that the icon does not hide it.
+    font.DrawText(2 * (x - 0.0375f) - 1, textY, 0, 0.017f, 0.017f, kWhite, os::FormatC("%0.0f", double(controller->gold)));
     if (ValidColour(tank->colour) && tank->weapon.kind != teamDefaultWeapon[size_t(tank->colour)])
         Write(2 * x - 1, textY, 0.017f, kWhite, os::FormatC("%d", controller->ammo));
 
@@ -331,11 +333,8 @@ void Game::RenderHud() {
     const bool paused = PauseMenuUp();
     if (state == GameState::Playing && !paused) DrawRespawnCountdowns(now);
 
-    if (IsNetworkGame() && textEntryActive) {
-        if (now / 300 % 2 == 0) Write(-0.97f, 0.9f, 0.04f, kWhite, ">");
-        Write(-0.92f, 0.9f, 0.04f, kWhite,
-              std::string_view(session->chatInput, strnlen(session->chatInput, sizeof session->chatInput)));
-    }
+    // Over the world marks, under the panels and everything after them.
+    if (map && map->scrolling) RenderMinimap(localTank, tanks, bases, map);
 
     const bool scrolling = map && map->scrolling;
     if (map && !scrolling && !session) {
@@ -366,6 +365,13 @@ void Game::RenderHud() {
             Write(-0.95f, y, 0.02f, kWhite, message.text);
             y += 0.03f;
         }
+    }
+
+    // The chat line lies where a one-screen map has its bottom colour bar: it is written over it.
+    if (IsNetworkGame() && textEntryActive) {
+        if (now / 300 % 2 == 0) Write(-0.97f, 0.9f, 0.04f, kWhite, ">");
+        Write(-0.92f, 0.9f, 0.04f, kWhite,
+              std::string_view(session->chatInput, strnlen(session->chatInput, sizeof session->chatInput)));
     }
 
     if (paused && menu) menu->DrawPauseMenu();

@@ -93,7 +93,9 @@ void DrawMinimapBackground(const Tank* local, const GameMap* map, float cx, floa
 void Game::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, const std::list<Base*>& baseList,
                          GameMap* currentMap) {
     if (!local || !currentMap) return;
-    DrawFractions(Texture(kFrameTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 1, 1, 0.5f);
+    // The frame is opaque: open ground is clear in the map's picture, and the world must not show
+    // through it.
+    DrawFractions(Texture(kFrameTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 1, 1, 1);
     DrawMinimapBackground(local, currentMap, kCentreX, kCentreY, kHalfSize);
     for (const Tank* tank : tankList) {
         float x, y;

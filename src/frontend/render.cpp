@@ -1,5 +1,5 @@
 // The frame's drawing: the main-menu and credits screens, or the world with its optional shadow
-// pass, then the minimap, the shots, the point sprites, the HUD and a campaign hint.
+// pass, then the shots, the point sprites, the HUD (with the minimap) and a campaign hint.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -78,7 +78,6 @@ void Game::Render() {
     const bool effects = globalState.effectRendering;
     globalState.effectRendering = false;
     SetupLitPass();
-    if (map && map->scrolling) RenderMinimap(localTank, tanks, bases, map);
     device->SetRenderState(gfx::RenderState::Lighting, false);
     const Camera& camera = globalState.camera;
     RenderShots(camera.viewMinX, camera.viewMinZ, camera.viewMaxX, camera.viewMaxZ, WrapPeriod());

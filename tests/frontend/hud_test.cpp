@@ -190,12 +190,14 @@ TEST_F(HudTest, ThePanelShowsGoldAmmunitionAndThePriceOrTheRebuilding) {
     TextureFont& font = *globalState.font;
     struct Case {
         bool inBase;
-        std::vector<Line> lines;  // after the gold
+        std::vector<Line> before, after;  // the lines before and after the gold, which is written over its icon
     } cases[] = {
-        {false, {{-0.9f, -0.99f, 0.017f, 0xFFFFFFFF, "7"},
-                 {-0.9f + 0.8f - float(font.GetTextExtent("Cost 25").width) * 0.000485714f, -0.99f, 0.017f,
-                  0xFFFFFFFF, "Cost 25"}}},
-        {true, {{-0.825f, -0.974f, 0.02f, 0xFFFFFFFF, "Rebuilding ship"}, {-0.9f, -0.99f, 0.017f, 0xFFFFFFFF, "7"}}},
+        {false,
+         {},
+         {{-0.9f, -0.99f, 0.017f, 0xFFFFFFFF, "7"},
+          {-0.9f + 0.8f - float(font.GetTextExtent("Cost 25").width) * 0.000485714f, -0.99f, 0.017f, 0xFFFFFFFF,
+           "Cost 25"}}},
+        {true, {{-0.825f, -0.974f, 0.02f, 0xFFFFFFFF, "Rebuilding ship"}}, {{-0.9f, -0.99f, 0.017f, 0xFFFFFFFF, "7"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inBase);
@@ -203,10 +205,12 @@ TEST_F(HudTest, ThePanelShowsGoldAmmunitionAndThePriceOrTheRebuilding) {
         Drawn();
         game.DrawPlayerPanel(&controller, 0.05f, 0.015f);
         const auto drawn = Drawn();
+        auto expected = c.before.empty() ? decltype(Drawn()){} : Expected(c.before);
         font.DrawText(2 * (0.05f - 0.0375f) - 1, -0.99f, 0, 0.017f, 0.017f, 0xFFFFFFFF, "123");
-        auto expected = Drawn();
-        ASSERT_EQ(expected.size(), 1u);
-        const auto rest = Expected(c.lines);
+        const auto gold = Drawn();
+        ASSERT_EQ(gold.size(), 1u);
+        expected.insert(expected.end(), gold.begin(), gold.end());
+        const auto rest = Expected(c.after);
         expected.insert(expected.end(), rest.begin(), rest.end());
         EXPECT_EQ(drawn, expected);
     }

@@ -18,6 +18,9 @@
 #include "support/temp_dir.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
+#include "world/objects/base.h"
+#include "world/objects/crate.h"
+#include "world/objects/factory.h"
 #include "world/objects/tank.h"
 #include "world/tuning/tuning.h"
 
@@ -210,6 +213,51 @@ TEST_F(RenderGl, TheIntroBuildsTheLogoAndThenShowsItsPicture) {
     EXPECT_NEAR(shown.right, 0.945 * kWidth, 3);
     EXPECT_GE(shown.top, 0.32 * kHeight - 1);  // the picture's top rows are black
     EXPECT_NEAR(shown.bottom, 0.6 * kHeight, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// What lies under the minimap, however it is drawn, stays under it: the square of the map shows
+// the same pixels whether a factory, a crate with its label and a base with a respawn countdown
+// lie beneath it or the camera looks elsewhere.
+TEST_F(RenderGl, NothingOfTheWorldShowsOverTheMinimap) {
+    ASSERT_TRUE(game->LoadMap("Maps//ringworld.map"));
+    game->StartRound();
+    ASSERT_FALSE(game->factories.empty());
+    ASSERT_GE(game->tanks.size(), 2u);
+    game->localTank = game->tanks[0];
+    game->state = GameState::Playing;
+    GameMap& map = *game->map;
+    const Factory& factory = *game->factories.front();
+    const float fx = factory.position.x, fz = factory.position.z;
+    // A base and a crate beside the factory; a tank waits at that base.
+    Base& base = *game->bases.front();
+    base.position.x = fx + 6, base.position.z = fz - 4;
+    game->crates.push_back(new Crate(&map, currentTuning.weapons[4], fx - 4, 0, fz + 3));
+    Tank& waiting = *game->tanks[1];
+    waiting.respawnTick = os::TickCount() + 5000;
+    waiting.base = &base;
+
+    // The camera that puts the factory under the minimap's middle.
+    Camera& camera = globalState.camera;
+    camera.SetPosition(fx, map.gameViewHeight, fz);
+    const float viewX = camera.viewMinX + 0.865f * (camera.viewMaxX - camera.viewMinX);
+    const float viewZ = camera.viewMinZ + (1 - 0.135f) * (camera.viewMaxZ - camera.viewMinZ);
+    camera.SetPosition(2 * fx - viewX, map.gameViewHeight, 2 * fz - viewZ);
+    float sx, sy;
+    ASSERT_TRUE(game->WorldToScreen(sx, sy, fx, fz));
+    ASSERT_NEAR(sx / kWidth, 0.865f, 0.01f);
+    ASSERT_NEAR(sy / kHeight, 0.135f, 0.01f);
+    const gfx::SurfaceData covered = Frame("minimap-over-factory");
+    camera.SetPosition(fx + map.MapSize() / 2, map.gameViewHeight, fz + map.MapSize() / 2);
+    const gfx::SurfaceData elsewhere = Frame("minimap-elsewhere");
+
+    int differing = 0;
+    for (float x = 0.75f; x < 0.98f; x += 0.004f)
+        for (float y = 0.02f; y < 0.25f; y += 0.004f) differing += At(covered, x, y) != At(elsewhere, x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The frame's passes and the states between them, on the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../world/map/map_fixture.h"
@@ -20,6 +21,7 @@
 #include "world/objects/factory.h"
 #include "world/objects/tank.h"
 #include "world/rules/projectile.h"
+#include "world/tuning/tuning.h"
 #include "frontend/flame_sprites.h"
 #include "net/net_session.h"
 #include "shell/font/texture_font.h"
@@ -37,9 +39,14 @@ protected:
         for (const char* wall : {"walls/stone.jpg", "walls/slate.jpg", "walls/brick.jpg", "backgrounds/sand_wrap.jpg"})
             dir.Write(std::string("Textures/") + wall, tvtest::Tga(4, 4, 0x806040));
         game.LoadTextures();
+        // The font's objects on this fixture's device, so that its texts are told from the pictures.
+        globalState.font->CreateDeviceObjects(*device);
+        globalState.font->RestoreDeviceObjects();
         previous = os::SetMessageBoxHook([](const std::string&, const std::string&, os::MessageIcon) {});
     }
     ~RenderTest() override {
+        globalState.font->InvalidateDeviceObjects();
+        globalState.font->DestroyDeviceObjects();
         os::SetMessageBoxHook(previous);
         globalState.effect.reset();
         globalState.shadowMap.reset();
@@ -300,14 +307,76 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
         device->Present();
         game.Render();
         EXPECT_EQ(SpriteTextures(), c.sprites);
-        // The frame is half transparent, the rest opaque.
+        // The frame and everything over it are opaque.
         std::vector<uint32_t> alphas;
         for (const gfx::DrawRecord& d : device->Draws())
-            if (d.state.vertexFormat == gfx::kFormatScreenColorTex)
+            if (d.state.vertexFormat == gfx::kFormatScreenColorTex && d.state.textures[0] != globalState.font->GlyphTexture())
                 alphas.push_back(d.VerticesAs<gfx::VertexScreenColorTex>()[0].color >> 24);
         std::vector<uint32_t> expected(c.sprites.size(), 255);
-        if (!expected.empty() && c.sprites[0] == 84) expected[0] = 127;
+        
         EXPECT_EQ(alphas, expected);
+    }
+}
+
+// A text of the HUD that a picture drawn after it overlaps is hidden behind that picture: the
+// gold of every panel and the chat line being typed must stay in front.
+TEST_F(RenderTest, NoPictureOfTheHudCoversAText) {
+    for (int t : {1, 2, 10, 11, 17, 19, 90})
+        dir.Write("Textures/" + std::string(TextureTableFiles()[size_t(t)]), tvtest::Tga(4, 4, 0x204060));
+    game.LoadTextures();
+    struct Box {
+        float left, top, right, bottom;
+    };
+    auto box = [](const gfx::DrawRecord& d) {
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const gfx::VertexScreenColorTex& v : d.VerticesAs<gfx::VertexScreenColorTex>()) {
+            b.left = std::min(b.left, v.x), b.right = std::max(b.right, v.x);
+            b.top = std::min(b.top, v.y), b.bottom = std::max(b.bottom, v.y);
+        }
+        return b;
+    };
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network);
+        game.ClearWorld();
+        Load(false, false);  // one screen: the colour bars run along the top and the bottom
+        NetSession session;
+        session.isHost = true;
+        if (network) {
+            game.session = &session;
+            std::strcpy(session.chatInput, "hello there");
+            game.textEntryActive = true;
+        }
+        for (int colour : {0, 1, 2, 3}) {
+            Tank* tank = AddTank(colour, colour, true);
+            tank->SetWeapon(currentTuning.weapons[0]);
+            tank->controller->gold = 12345;
+            tank->controller->lifeValue = 100;
+            tank->hp = 50;
+            game.localTank = tank;
+        }
+        game.localTankId = 3;
+        clock.Set(600);  // the chat's prompt is shown
+        device->Present();
+        device->BeginScene();
+        game.RenderHud();
+        device->EndScene();
+        const auto& draws = device->Draws();
+        int texts = 0;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            if (draws[i].state.textures[0] != globalState.font->GlyphTexture()) continue;
+            ++texts;
+            const Box t = box(draws[i]);
+            for (size_t j = i + 1; j < draws.size(); ++j) {
+                if (draws[j].state.textures[0] == globalState.font->GlyphTexture()) continue;
+                const Box p = box(draws[j]);
+                EXPECT_FALSE(p.left < t.right && t.left < p.right && p.top < t.bottom && t.top < p.bottom)
+                    << "text " << i << " at (" << t.left << ", " << t.top << ") lies under picture " << j;
+            }
+        }
+        // At least the gold of four panels, or the gold of one and the chat line with its shadows.
+        EXPECT_GE(texts, network ? 5 : 4);
+        game.session = nullptr;
+        game.textEntryActive = false;
     }
 }
 
