@@ -43,6 +43,10 @@ bool RiffReader::Descend(RiffChunk& out, const RiffChunk* parent, uint32_t id, u
         chunk.size = Le32(&bytes_[at + 4]);
         chunk.dataOffset = at + 8;
         chunk.parentEnd = end;
+        if (chunk.size > bytes_.size() - chunk.dataOffset) {
+            return fail("the file is truncated: chunk " + Name(chunk.id) + " holds " + std::to_string(chunk.size) +
+                        " bytes, " + std::to_string(bytes_.size() - chunk.dataOffset) + " are left in the file");
+        }
         if (chunk.size > end - chunk.dataOffset) {
             return fail("chunk " + Name(chunk.id) + " is larger than what holds it");
         }
@@ -72,7 +76,7 @@ void RiffReader::Ascend(const RiffChunk& chunk) {
 
 size_t RiffReader::Read(void* out, size_t size) {
     size_t limit = std::min(limit_, bytes_.size());
-    if (position_ >= limit) return 0;
+    if (position_ >= limit || size == 0) return 0;
     size_t count = std::min(size, limit - position_);
     std::memcpy(out, bytes_.data() + position_, count);
     position_ += count;

@@ -27,7 +27,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, Image& out, std::string* error
 bool DecodePng(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
 // Uncompressed and run-length encoded TGA: 24- and 32-bit colour and 8-bit grey, either origin.
 bool DecodeTga(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
-// JPEG and PNG by their signatures, anything else as TGA (which has none).
+// JPEG and PNG by their signatures, TGA by a plausible header (it has no signature); anything
+// else, and an empty file, is refused as a format the game does not read.
 bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string* error = nullptr);
 
 }  // namespace gfx

@@ -28,6 +28,30 @@ std::vector<uint8_t> EncodePng(const gfx::Image& image, bool alpha) {
     return out;
 }
 
+std::vector<uint8_t> EncodePngSamples(uint32_t width, uint32_t height, int bitDepth, int colourType,
+                                      const std::vector<uint8_t>& samples, uint32_t gamma) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> out;
+    if (setjmp(png_jmpbuf(png))) std::abort();
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* o = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            o->insert(o->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, height, bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (gamma) png_set_gAMA_fixed(png, info, png_fixed_point(gamma));
+    png_write_info(png, info);
+    size_t rowBytes = samples.size() / height;
+    for (uint32_t y = 0; y < height; ++y) png_write_row(png, samples.data() + y * rowBytes);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 std::vector<uint8_t> EncodeJpeg(const gfx::Image& image, int quality, bool grey) {
     jpeg_compress_struct c;
     jpeg_error_mgr err;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <png.h>
+
 #include "image_encode.h"
 #include "platform/gfx/image.h"
 
@@ -135,6 +137,72 @@ TEST(PngReader, ReadsColourAndAlpha) {
         Image viaSignature;
         ASSERT_TRUE(gfx::DecodeImage(file.data(), file.size(), viaSignature));
         EXPECT_EQ(viaSignature.pixels, img.pixels);
+    }
+}
+
+// A file that is none of the three formats says so, whatever its name, and names what it is
+// when that is a common image format.
+TEST(ImageReader, FilesOfOtherFormatsSayTheFormatIsNotRead) {
+    auto bytes = [](std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+    std::vector<uint8_t> bmp = bytes("BM");
+    bmp.resize(54, 0);
+    std::vector<uint8_t> gif = bytes("GIF89a\x01\x00\x01\x00\x80\x00\x00");
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        const char* reason;
+    } cases[] = {
+        {"empty", {}, "the file is empty"},
+        {"BMP", bmp, "a BMP image"},
+        {"GIF", gif, "a GIF image"},
+        {"text", bytes("<html><body>not found</body></html>"), "not an image"},
+    };
+    for (const Case& c : cases) {
+        Image img;
+        std::string error;
+        EXPECT_FALSE(gfx::DecodeImage(c.file.data(), c.file.size(), img, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.find("JPEG, PNG or TGA"), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.find("TGA:"), std::string::npos) << c.what << ": " << error;
+    }
+    // A file that looks like a TGA still gets the TGA reader's own reason.
+    Image img;
+    std::string error;
+    std::vector<uint8_t> mapped = TgaFile(1, 2, 2, 8, 0, {});
+    EXPECT_FALSE(gfx::DecodeImage(mapped.data(), mapped.size(), img, &error));
+    EXPECT_EQ(error.rfind("TGA: ", 0), 0u) << error;
+}
+
+// Texels are the stored samples: no gamma conversion, 16-bit samples by their high byte.
+TEST(PngReader, TexelsAreTheStoredSamples) {
+    struct Case {
+        const char* what;
+        int depth, colour;
+        std::vector<uint8_t> samples;  // one pixel
+        uint32_t gamma;
+        uint32_t texel;
+        bool alpha;
+    } cases[] = {
+        {"16-bit RGB, no gAMA", 16, PNG_COLOR_TYPE_RGB, {0x80, 0x80, 0x40, 0xFF, 0xFF, 0x01}, 0, 0xFF8040FF, false},
+        {"16-bit RGBA, no gAMA", 16, PNG_COLOR_TYPE_RGB_ALPHA, {0x80, 0x80, 0, 0, 0x12, 0x34, 0x7F, 0xFF}, 0,
+         0x7F800012, true},
+        {"16-bit grey", 16, PNG_COLOR_TYPE_GRAY, {0x80, 0x80}, 0, 0xFF808080, false},
+        {"8-bit RGB, gAMA 1.0", 8, PNG_COLOR_TYPE_RGB, {0x80, 0x40, 0x20}, 100000, 0xFF804020, false},
+        {"8-bit RGBA, gAMA 1.0", 8, PNG_COLOR_TYPE_RGB_ALPHA, {0x80, 0x40, 0x20, 0x60}, 100000, 0x60804020, true},
+        {"8-bit grey+alpha, gAMA 2.2", 8, PNG_COLOR_TYPE_GRAY_ALPHA, {0x80, 0x40}, 45455, 0x40808080, true},
+        {"2-bit grey", 2, PNG_COLOR_TYPE_GRAY, {0x80}, 0, 0xFFAAAAAA, false},
+        {"16-bit grey+alpha, gAMA 1.0", 16, PNG_COLOR_TYPE_GRAY_ALPHA, {0x80, 0x80, 0x40, 0x00}, 100000,
+         0x40808080, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = tvtest::EncodePngSamples(1, 1, c.depth, c.colour, c.samples, c.gamma);
+        Image img;
+        std::string error;
+        ASSERT_TRUE(gfx::DecodePng(file.data(), file.size(), img, &error)) << error;
+        ASSERT_EQ(img.pixels.size(), 1u);
+        EXPECT_EQ(img.pixels[0], c.texel) << std::hex << img.pixels[0];
+        EXPECT_EQ(img.hasAlpha, c.alpha);
     }
 }
 
