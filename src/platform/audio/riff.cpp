@@ -43,7 +43,8 @@ bool RiffReader::Descend(RiffChunk& out, const RiffChunk* parent, uint32_t id, u
         chunk.size = Le32(&bytes_[at + 4]);
         chunk.dataOffset = at + 8;
         chunk.parentEnd = end;
-        if (chunk.size > bytes_.size() - chunk.dataOffset) {
+        // Past the end of the file, and nothing around it ends sooner: the file was cut short.
+        if (chunk.size > bytes_.size() - chunk.dataOffset && (!parent || parent->end > bytes_.size())) {
             return fail("the file is truncated: chunk " + Name(chunk.id) + " holds " + std::to_string(chunk.size) +
                         " bytes, " + std::to_string(bytes_.size() - chunk.dataOffset) + " are left in the file");
         }

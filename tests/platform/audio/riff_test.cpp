@@ -83,12 +83,14 @@ TEST(Riff, DamagedFilesAreErrorsNotOverreads) {
     {
         auto b = wave();
         b[4] += 1;  // claims one byte more than the file holds
-        cases.push_back({"RIFF longer than the file", b, "chunk 'RIFF' is larger than what holds it"});
+        cases.push_back({"RIFF longer than the file", b,
+                         "the file is truncated: chunk 'RIFF' holds 41 bytes, 40 are left in the file"});
     }
     {
         auto b = wave();
         b.resize(b.size() - 1);
-        cases.push_back({"file cut short", b, "chunk 'RIFF' is larger than what holds it"});
+        cases.push_back({"file cut short", b,
+                         "the file is truncated: chunk 'RIFF' holds 40 bytes, 39 are left in the file"});
     }
     {
         auto b = wave();
