@@ -50,8 +50,8 @@ void Tank::SetMode(int m) {
 void Tank::Move(float dt) {
     if (reloadTimer > 0) reloadTimer -= dt;
     if (respawnTick > 0) return;
-    // The upgrade menu heals at 0.1 for each step of a 10 ms frame.
-    if (menuOpen && controller && float(controller->lifeValue) > 2 * hp) hp += 0.1f * dt / kTunedFrameStep;
+    // The upgrade menu heals 0.1 a step, whatever the step's length.
+    if (menuOpen && controller && float(controller->lifeValue) > 2 * hp) hp += 0.1f;
     const GameSettings& settings = currentTuning.settings;
     velocity += dt * settings.TankAcceleration * control;
     if (menuOpen && !menuDismissed) velocity *= 0.8f;

@@ -49,8 +49,9 @@ TEST_F(ObjectsTest, ATankIntegratesItsThrustUnderTheSpeedLimitAndDrag) {
         {"waiting at the base", {0.1f, 0, 0}, {1, 0, 0}, 2, 50, 1, 1, false, false, 1, {0.1f, 0, 0}, {}, 50, 1, 3},
         {"healing in the menu", {}, {}, 2.4f, 99.95f, 0, 0, true, false, 0, {}, {}, 100.05f, 0, 2.6f},
         {"healing stops at half the life value", {}, {}, 2.4f, 100, 0, 0, true, true, 0, {}, {}, 100, 0, 2.6f},
-        {"half a frame heals half as much", {}, {}, 1.2f, 99.95f, 0, 0, true, true, 0, {}, {}, 100, 0, 3.8f},
-        {"held nearly still in the menu", {0.1f, 0, 0}, {}, 0, 50, 0, 0, true, false, 0, {0.08f, 0, 0}, {}, 50, 0, 5},
+        {"every step heals alike, however short", {}, {}, 1.2f, 99.95f, 0, 0, true, true, 0, {}, {}, 100.05f, 0, 3.8f},
+        {"and however long", {}, {}, 5, 99.95f, 0, 0, true, true, 0, {}, {}, 100.05f, 0, 0},
+        {"held nearly still in the menu", {0.1f, 0, 0}, {}, 0, 50, 0, 0, true, false, 0, {0.08f, 0, 0}, {}, 50.1f, 0, 5},
         {"the heading wraps past 2 pi", {}, {}, 1, 50, 6.28f, 1, false, false, 0, {}, {}, 50, 6.29f - 6.2831853f, 4},
     };
     for (const Case& c : cases) {
