@@ -205,6 +205,25 @@ TEST_F(ControllerTest, AimingTurnsTheShortWayAndFiresAsTheWeaponAllows) {
     }
 }
 
+TEST_F(ControllerTest, OnAWrapAroundMapATankAimsAcrossTheSeamWhereItsTargetIsNear) {
+    auto wrapMap = SquareMap(64, true);
+    AiWorld w(*wrapMap);
+    // 6 units apart across the seam at z = +-32, 58 the long way round.
+    Tank* shooter = w.Add(new Tank(wrapMap.get(), 0, 0, 29, 0, 0, 3.1415927f));  // facing +z
+    Tank* enemy = w.Add(new Tank(wrapMap.get(), 0, 0, -29, 1, 1, 0));
+    TankController& c = w.Drive(shooter, kPlayerHard);
+    c.target = enemy;
+    c.AimAtTarget();
+    EXPECT_TRUE(c.fire);
+    EXPECT_EQ(shooter->turn, 0);
+
+    // Facing the long way, it turns round.
+    shooter->heading = 0;
+    c.AimAtTarget();
+    EXPECT_FALSE(c.fire);
+    EXPECT_NE(shooter->turn, 0);
+}
+
 TEST_F(ControllerTest, ShotsScatterByPersonalityAfterEachLinedUpBurst) {
     Tank* enemy = world.Add(new Tank(map.get(), 0, 0, -10, 1, 1, 0));
     ai.target = enemy;
