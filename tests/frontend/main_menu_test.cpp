@@ -276,6 +276,10 @@ TEST_F(MainMenu, TheGraphicsPageAppliesOrCancelsItsChanges) {
     EXPECT_TRUE(globalState.effectRendering);
     EXPECT_EQ(globalState.shadowQuality, 2);
     EXPECT_EQ(Setting("width"), "") << "cancelling stores nothing";
+    // Nor does the next setting stored elsewhere carry the cancelled choice along.
+    Activate(42);
+    Activate(42);
+    EXPECT_EQ(Setting("width"), "640");
 
     Activate(13);
     menu.currentItem = 17;
