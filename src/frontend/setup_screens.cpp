@@ -446,7 +446,11 @@ void FrontEndMenu::RenderPlayerSetup() {
         FieldText(f.team.valueX, f.team.valueY, std::to_string(map->team[colour] + 1));
         FieldText(f.life.labelX, f.life.labelY, "Life");
         FieldText(f.life.valueX, f.life.valueY, std::to_string(map->life[colour]));
-        if (!map->inputBinding[colour]) {
+        // A colour that a network player holds, or a local device drives, has no computer opponent.
+        const bool networkPlayer =
+            network && std::any_of(g.session->players.begin(), g.session->players.end(),
+                                   [&](const NetPlayer& p) { return p.info.colour == c; });
+        if (!networkPlayer && !map->inputBinding[colour]) {
             FieldText(f.cpu.labelX, f.cpu.labelY, "CPU");
             FieldText(f.cpu.valueX, f.cpu.valueY, kOpponentNames[Wrap(map->aiKind[colour], 1, kOpponents) - 1]);
         }

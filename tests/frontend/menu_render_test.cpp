@@ -363,6 +363,16 @@ TEST_F(MenuRender, TheSetupScreensShowTheFreeColoursDevicesAndFields) {
     EXPECT_LT(left.left, FontToPixelX(0.07f));
     EXPECT_GT(right.left, FontToPixelX(0.07f));
 
+    // Nor for a colour that a network player holds.
+    canvas = RecordingCanvas();
+    game.session = new NetSession(std::make_shared<session::LoopbackNetwork>());
+    game.session->isHost = true;
+    game.session->players.emplace_back(PlayerRecord{1, 7, 1, 1, "Guest"});
+    menu.RenderPlayerSetup();
+    EXPECT_NE(canvas.Find("Start Game"), nullptr);
+    EXPECT_EQ(canvas.Find("Attack-Jack"), nullptr);
+    EXPECT_EQ(canvas.Find("CPU"), nullptr);
+
     canvas = RecordingCanvas();
     game.colourSlotAvailable = {};
     menu.RenderPlayerSetup();
