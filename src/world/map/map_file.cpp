@@ -23,6 +23,11 @@ public:
 
 [[noreturn]] void Fail(const std::string& why) { throw MapFormatError(why); }
 
+std::string NotFiniteVersion(double v) {
+    if (std::isnan(v)) return "the version is not a number";
+    return v > 0 ? "the version is infinite (+inf)" : "the version is infinite (-inf)";
+}
+
 // The text of a stored string: its bytes up to the first zero byte.
 std::string CText(std::span<const uint8_t> bytes) {
     auto end = std::find(bytes.begin(), bytes.end(), uint8_t(0));
@@ -101,10 +106,16 @@ private:
     void Version() {
         Section("version");
         v_ = in_.F64();
-        if (!std::isfinite(v_)) Fail("the version is not a number");
+        if (!std::isfinite(v_)) Fail(NotFiniteVersion(v_));
     }
 
     void WalkGridCells(WalkGrid& grid);
+
+    void CheckStartCount(int32_t n) {
+        if (n < 0) Fail(os::FormatC("the count of start positions is negative (%d)", n));
+        if (n > kMaxStartPositions)
+            Fail(os::FormatC("the map has %d start positions; at most %d are allowed", n, kMaxStartPositions));
+    }
 
     ByteReader in_;
     double v_ = 0;
@@ -197,8 +208,7 @@ void Decoder::Header(MapFile& f) {
     }
     f.gameViewHeight = in_.F32();
     if (v_ < V(0.68f)) startCount = in_.I32();
-    if (startCount < 0 || startCount > kMaxStartPositions)
-        Fail(os::FormatC("the map has %d start positions; at most %d are allowed", startCount, kMaxStartPositions));
+    CheckStartCount(startCount);
     Section("start positions");
     for (int32_t i = 0; i < startCount; ++i) {
         MapStart s;
@@ -345,8 +355,7 @@ void Decoder::WalkGridCells(WalkGrid& grid) {
     grid.Resize(grid.rows, grid.columns);
     if (v_ < V(0.99f)) {
         for (uint8_t& cell : grid.cells) {
-            uint8_t value = v_ < V(0.92f) ? static_cast<uint8_t>(in_.I32() & 0xFF) : in_.U8();
-            cell = value == 1 ? 1 : 0;
+            cell = v_ < V(0.92f) ? static_cast<uint8_t>(in_.I32() & 0xFF) : in_.U8();
         }
         return;
     }
@@ -367,8 +376,7 @@ void Decoder::Summary(MapSummary& s) {
     Section("header");
     s.title = String(kMaxTitleBytes, "the title");
     s.maxPlayers = in_.I32();
-    if (s.maxPlayers < 0 || s.maxPlayers > kMaxStartPositions)
-        Fail(os::FormatC("the map has %d start positions; at most %d are allowed", s.maxPlayers, kMaxStartPositions));
+    CheckStartCount(s.maxPlayers);
     if (v_ > V(0.8f)) s.levelId = in_.I32();
     if (v_ > V(0.86f)) s.headerFlag = in_.U8();
 }
@@ -404,7 +412,7 @@ bool CheckTextureName(const std::string& name, size_t maxBytes, std::string& err
 }
 
 bool CheckHeader(const MapFile& f, std::string& error) {
-    if (!std::isfinite(f.version)) return Refuse(error, "the version is not a number");
+    if (!std::isfinite(f.version)) return Refuse(error, NotFiniteVersion(f.version));
     if (!CheckText(f.options.title, kMaxTitleBytes, "the title", error) ||
         !CheckText(f.missionBriefing, kMaxBriefingBytes, "the mission briefing", error) ||
         !CheckText(f.endBriefing, kMaxBriefingBytes, "the end briefing", error))

@@ -67,6 +67,20 @@ TEST(MapCodec, WalkGridRunsSplitLazilyAndStartWithBlocked) {
     }
 }
 
+// Before run lengths, a cell is a stored byte (the low byte of an i32 before 0.92), and it keeps
+// the value it has.
+TEST(MapCodec, OldWalkGridCellsKeepTheirStoredByte) {
+    for (float version : {0.90f, 0.95f, 0.98f}) {
+        Fixture fx;
+        fx.version = version;
+        fx.gridCells = {0, 1, 2, 7, 255, 1};
+        MapFile read;
+        std::string error;
+        ASSERT_TRUE(DecodeMap(WriteFixture(fx), read, error)) << version << ": " << error;
+        EXPECT_EQ(read.walkGrid.cells, fx.gridCells) << version;
+    }
+}
+
 TEST(MapCodec, RunReachingPastTheLastCellEndsThereAndReadingGoesOn) {
     Fixture fx;
     fx.gridRuns = std::vector<uint8_t>{2, 200};  // 2 blocked, then 200 open cells for the 4 left
@@ -209,7 +223,10 @@ TEST(MapCodec, RefusesBrokenFilesWithAReason) {
     const Case cases[] = {
         {"older than 0.59", [](Fixture& f) { f.version = 0.58f; }, "older than 0.59"},
         {"nine starts", [](Fixture& f) { f.starts.resize(9, {0, 0, 0, 1}); }, "9 start positions"},
-        {"negative start count", [](Fixture& f) { f.declaredStartCount = -1; }, "-1 start positions"},
+        {"negative start count", [](Fixture& f) { f.declaredStartCount = -1; }, "start positions is negative (-1)"},
+        {"version +inf", [](Fixture& f) { f.version = INFINITY; }, "the version is infinite (+inf)"},
+        {"version -inf", [](Fixture& f) { f.version = -INFINITY; }, "the version is infinite (-inf)"},
+        {"version NaN", [](Fixture& f) { f.version = std::nanf(""); }, "the version is not a number"},
         {"start colour 8", [](Fixture& f) { f.starts[0].colour = 8; }, "colour 8"},
         {"start colour -1", [](Fixture& f) { f.starts[1].colour = -1; }, "colour -1"},
         {"factory colour 9", [](Fixture& f) { f.factoryColour = 9; }, "factory 0 has colour 9"},
@@ -334,6 +351,12 @@ TEST(MapCodec, SummaryReadsTheFirstHeaderFieldsOfEveryVersion) {
         EXPECT_EQ(s.title, "Untitled");
         EXPECT_EQ(s.maxPlayers, 4);
     }
+    Fixture negative;
+    negative.declaredStartCount = -1;
+    MapSummary s;
+    std::string error;
+    EXPECT_FALSE(DecodeMapSummary(WriteFixture(negative), s, error));
+    EXPECT_NE(error.find("start positions is negative (-1)"), std::string::npos) << error;
 }
 
 }  // namespace
