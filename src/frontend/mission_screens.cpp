@@ -35,12 +35,6 @@ void PlayMusic(Game& game, const char* path) {
     if (game.musicOn && game.music) game.music->Play(path, 0);
 }
 
-// The end voice of a level: its voice file with "2" before the extension ("m1.mp3": "m12.mp3").
-std::string EndVoicePath(const std::string& voice) {
-    if (voice.size() < 4) return {};
-    return voice.substr(0, voice.size() - 4) + "2.mp3";
-}
-
 // The home cells of the device icons on the colour-selection screen, in device order.
 constexpr std::array<std::array<int, 2>, FrontEndMenu::kDevices> kIconCells{{
     {0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {2, 0}, {2, 1}, {2, 2},
@@ -125,7 +119,7 @@ void FrontEndMenu::UpdateLevelWon(float) {
     const uint32_t now = os::TickCount();
     if (levelWonTick == 0) levelWonTick = now;
     if (!levelWonStarted) {
-        const std::string voice = game->map ? EndVoicePath(game->map->voicePath) : std::string();
+        const std::string voice = game->map ? GameMap::EndVoicePathFor(game->map->voicePath) : std::string();
         if (!voice.empty() && game->soundOn && game->music) game->music->Play(voice, 1);
         levelWonStarted = true;
         PlayMusic(*game, kMissionMusic);

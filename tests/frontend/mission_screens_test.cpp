@@ -1,11 +1,16 @@
 // The host page's team items, and the campaign's briefing, level-won and mission-failed screens.
 #include <gtest/gtest.h>
 
+#include "../world/map/map_fixture.h"
 #include "menu_fixture.h"
 #include "platform/os/files.h"
+#include "platform/os/message_box.h"
 #include "shell/global_state.h"
+#include "shell/music/mp3_player.h"
 #include "world/game/game.h"
+#include "world/game/rounds_fixture.h"
 #include "world/map/game_map.h"
+#include "world/map/map_file.h"
 
 namespace {
 
@@ -17,6 +22,16 @@ std::string StoredProgress(const tvtest::TempDir& dir, const std::string& folder
     int32_t level = 0;
     std::memcpy(&level, bytes.data(), 4);
     return std::to_string(level);
+}
+
+using Tracks = std::vector<std::string>;
+
+// What was played on the voice channel.
+Tracks VoiceTracks(const Tracks& tracks) {
+    Tracks voices;
+    for (const std::string& t : tracks)
+        if (t.starts_with("1:")) voices.push_back(t);
+    return voices;
 }
 
 class Screens : public MenuFixture {
@@ -119,6 +134,49 @@ TEST_F(Screens, TheWonScreenWaitsThreeSecondsThenStoresTheNextLevel) {
     EXPECT_EQ(menu.currentItem, 1);
     EXPECT_EQ(menu.levelWonTick, 0u);
     EXPECT_FALSE(menu.levelWonStarted);
+}
+
+TEST_F(Screens, ALevelsVoicePlaysWithItsBriefingAndItsEndVoiceWhenItIsWon) {
+    EXPECT_EQ(GameMap::EndVoicePathFor("Campaigns//Frontier//level1.mp3"), "Campaigns//Frontier//level12.mp3");
+    EXPECT_EQ(GameMap::EndVoicePathFor(""), "");
+    // A real campaign folder with one level; its voice is named after the level's file.
+    MapFile file = maptest::RichMap();
+    file.mapNumber = 1;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeMap(file, bytes, error)) << error;
+    dir.Write("Campaigns/Frontier/level1.map", std::string(bytes.begin(), bytes.end()));
+    const auto previous = os::SetMessageBoxHook([](const std::string&, const std::string&, os::MessageIcon) {});
+    Tracks tracks;
+    game.music->Release();
+    game.music->Create(std::make_shared<tvtest::RecordingAudio>(&tracks));
+    menu.campaignFolder = "Frontier";
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        tracks.clear();
+        game.soundOn = sound;
+        game.musicOn = true;
+        game.campaignLevel = 1;
+        ASSERT_TRUE(menu.StartCampaignLevel());
+        EXPECT_EQ(game.state, GameState::Briefing);
+        EXPECT_EQ(game.map->voicePath, "Campaigns//Frontier//level1.mp3");
+        // The round's start had a game track on channel 0; the briefing has the mission music.
+        ASSERT_FALSE(tracks.empty());
+        EXPECT_EQ(tracks.back(), "Music//military.mp3");
+        EXPECT_EQ(VoiceTracks(tracks), sound ? Tracks{"1:Campaigns//Frontier//level1.mp3"} : Tracks{});
+
+        // Won: the end voice once, with the mission music again.
+        tracks.clear();
+        game.state = GameState::LevelWon;
+        menu.UpdateLevelWon(5);
+        menu.UpdateLevelWon(5);
+        Tracks expected = {"Music//military.mp3"};
+        if (sound) expected.insert(expected.begin(), "1:Campaigns//Frontier//level12.mp3");
+        EXPECT_EQ(tracks, expected);
+        menu.levelWonTick = 0;
+    }
+    game.music->Release();
+    os::SetMessageBoxHook(previous);
 }
 
 TEST_F(Screens, TheFailedScreenRetriesOrSavesAndLeaves) {

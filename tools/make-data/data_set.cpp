@@ -18,6 +18,7 @@
 #include "sheet.h"
 #include "sounds.h"
 #include "textures.h"
+#include "voices.h"
 #include "xfile.h"
 
 namespace makedata {
@@ -106,21 +107,38 @@ void MakeSounds(const std::string& out, const WorkDir& work) {
     });
 }
 
+// The WAVE bytes encoded by lame at a constant bit rate, in the scratch folder `dir`.
+std::vector<uint8_t> EncodeMp3(const std::vector<uint8_t>& wavBytes, const std::string& dir, const char* kbps,
+                               const std::string& what) {
+    std::string wav = dir + "/in.wav", mp3 = dir + "/out.mp3";
+    std::string error;
+    if (!os::WriteFileAtomic(wav, wavBytes.data(), wavBytes.size(), &error)) throw std::runtime_error(error);
+    // Constant bit rate and fixed quality: lame then writes the same bytes every time.
+    int status = os::RunProcess("lame", {"--quiet", "--nohist", "-b", kbps, "-q", "2", wav, mp3}, &error);
+    if (status != 0) throw std::runtime_error("lame failed for " + what + ": " + error);
+    std::vector<uint8_t> encoded;
+    if (!os::ReadFile(mp3, encoded, &error)) throw std::runtime_error(error);
+    return encoded;
+}
+
 void MakeMusic(const std::string& out, const WorkDir& work) {
     const auto& songs = Songs();
     Parallel(songs.size(), [&](size_t i) {
         const Song& song = songs[i];
-        std::string dir = work.Sub(std::string("music-") + song.name);
-        std::string wav = dir + "/song.wav", mp3 = dir + "/song.mp3";
         std::vector<uint8_t> bytes = EncodeWav(RenderSong(song), kMusicRate, 2);
-        std::string error;
-        if (!os::WriteFileAtomic(wav, bytes.data(), bytes.size(), &error)) throw std::runtime_error(error);
-        // Constant bit rate and fixed quality: lame then writes the same bytes every time.
-        int status = os::RunProcess("lame", {"--quiet", "--nohist", "-b", "128", "-q", "2", wav, mp3}, &error);
-        if (status != 0) throw std::runtime_error(std::string("lame failed for ") + song.name + ": " + error);
-        std::vector<uint8_t> encoded;
-        if (!os::ReadFile(mp3, encoded, &error)) throw std::runtime_error(error);
-        Write(out, std::string("Music/") + song.name + ".mp3", encoded);
+        Write(out, std::string("Music/") + song.name + ".mp3",
+              EncodeMp3(bytes, work.Sub(std::string("music-") + song.name), "128", song.name));
+    });
+}
+
+// Each campaign level's briefing and end briefing, spoken beside the level's map file.
+void MakeVoices(const std::string& out, const WorkDir& work) {
+    const std::vector<VoiceFile> voices = CampaignVoices();
+    Parallel(voices.size(), [&](size_t i) {
+        const VoiceFile& v = voices[i];
+        const std::string dir = work.Sub("briefing-" + std::to_string(i));
+        std::vector<uint8_t> bytes = EncodeWav(Speak(v.words, dir).s, kSoundRate, 1);
+        Write(out, v.path, EncodeMp3(bytes, dir, "64", v.path));
     });
 }
 
@@ -205,6 +223,7 @@ void MakeDataSet(const Options& options) {
     MakeMusic(out, work);
     Write(out, "GameSettings.txt", GameSettingsText());
     MakeMaps(out);
+    MakeVoices(out, work);
     CopyAuthored(out, options.source);
     if (!options.contactSheet.empty()) MakeContactSheet(out, options.contactSheet);
 }

@@ -1,5 +1,6 @@
 // Writes the whole data set: models, textures, the intro mask, sounds, music, the tuning file,
-// the maps and the campaign, and the effect and force-feedback files authored beside this tool.
+// the maps and the campaign with its voice-over, and the effect and force-feedback files authored
+// beside this tool.
 #pragma once
 #include <string>
 

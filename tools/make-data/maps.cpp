@@ -311,8 +311,8 @@ ShippedMap Landfall() {
     f.mapNumber = 1;
     f.missionBriefing =
         "Commander, the landing craft has put you ashore on Tarvok.\r\n"
-        "A red outpost holds the dunes to the north-east. Destroy the red base.\r\n\r\n"
-        "Pick up the gold the volcanoes throw out and spend it in your base.";
+        "A <r>red<w> outpost holds the dunes to the north-east. Destroy the <r>red base<w>.\r\n\r\n"
+        "Pick up the <y>gold<w> the volcanoes throw out and spend it in your base.";
     f.endBriefing = "The red outpost has fallen and the shore is ours.\r\nThe way inland lies open.";
     f.campaign.winCondition = kWinDestroy;
     f.campaign.winTarget = kTargetRedBase;
@@ -349,7 +349,7 @@ ShippedMap GoldRush() {
     f.mapNumber = 2;
     f.missionBriefing =
         "The volcanoes of the red desert are erupting.\r\n"
-        "Gather 400 gold before the time runs out. Blue and yellow want it too.\r\n\r\n"
+        "Gather <y>400 gold<w> before the time runs out. <b>Blue<w> and <y>yellow<w> want it too.\r\n\r\n"
         "Gold you spend in your base no longer counts.";
     f.endBriefing = "The gold is in our vaults.\r\nWith it we can arm for the last push.";
     f.campaign.winCondition = kWinGather;
@@ -385,10 +385,10 @@ ShippedMap LastStand() {
     MapFile& f = m.File();
     f.mapNumber = 3;
     f.missionBriefing =
-        "Red and blue have joined forces to drive us off Tarvok.\r\n"
-        "Yellow fights on our side. Destroy every enemy base.\r\n\r\n"
+        "<r>Red<w> and <b>blue<w> have joined forces to drive us off Tarvok.\r\n"
+        "<y>Yellow<w> fights on our side. Destroy every enemy base.\r\n\r\n"
         "If all our bases fall, the campaign is lost.";
-    f.endBriefing = "Red and blue are beaten. Tarvok is ours.\r\nWell done, Commander.";
+    f.endBriefing = "<r>Red<w> and <b>blue<w> are beaten. Tarvok is ours.\r\nWell done, Commander.";
     f.campaign.winCondition = kWinDestroy;
     f.campaign.winTarget = kTargetAllEnemyBases;
     f.campaign.loseCondition = kLoseAllFriendlyBases;

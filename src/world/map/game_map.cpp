@@ -68,6 +68,11 @@ std::string GameMap::VoicePathFor(const std::string& path) {
     return path.substr(0, path.size() - 3) + "mp3";
 }
 
+std::string GameMap::EndVoicePathFor(const std::string& voicePath) {
+    if (voicePath.size() < 4) return "";
+    return voicePath.substr(0, voicePath.size() - 4) + "2.mp3";
+}
+
 std::unique_ptr<GameMap> GameMap::GameMapFromFile(MapGraphics* graphics, const std::string& path, MapOwner* owner,
                                                   std::string* error) {
     return Load(graphics, path, owner, MapUse::Play, error);

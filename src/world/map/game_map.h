@@ -73,6 +73,9 @@ public:
     // The settings file and voice file that belong to a map path.
     static std::string SettingsFileNameFor(const std::string& path);
     static std::string VoicePathFor(const std::string& path);
+    // The voice played when a campaign level is won: the voice file with "2" before its ".mp3"
+    // ("level1.mp3": "level12.mp3"); empty for no voice.
+    static std::string EndVoicePathFor(const std::string& voicePath);
 
     // Wrap-around geometry.
     float DistanceSq(float x1, float z1, float x2, float z2) const;

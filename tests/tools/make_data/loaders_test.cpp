@@ -13,8 +13,11 @@
 #include "platform/gfx/xfile.h"
 #include "platform/input/effect_file.h"
 #include "platform/os/files.h"
+#include "platform/os/tick.h"
+#include "shell/music/mp3_player.h"
 #include "support/temp_dir.h"
 #include "tables.h"
+#include "world/map/game_map.h"
 #include "world/tuning/tuning_file.h"
 
 namespace {
@@ -173,6 +176,36 @@ TEST_F(DataLoaders, EveryMusicTrackOpensOnAMusicChannel) {
         std::string error;
         EXPECT_TRUE(sound->Music(0).Open("Music//" + name + ".mp3", &error)) << name << ": " << error;
     }
+}
+
+TEST_F(DataLoaders, EveryCampaignLevelsVoicesPlayOnTheVoiceChannel) {
+    os::ManualClock clock;
+    os::ScopedClock useClock(clock);
+    Mp3Player player;
+    ASSERT_EQ(player.Create(audio::CreateNullDevice()), 0);
+    size_t levels = 0;
+    for (const os::DirEntry& e : os::ListDirectory("Campaigns//Frontier", "*.map")) {
+        // The voices the game plays for the level, named as it derives them from the map's path.
+        std::string error;
+        auto map = GameMap::GameMapFromFile(nullptr, "Campaigns//Frontier//" + e.name, nullptr, &error);
+        ASSERT_TRUE(map) << e.name << ": " << error;
+        ASSERT_FALSE(map->voicePath.empty()) << e.name;
+        ++levels;
+        for (const std::string& voice : {map->voicePath, GameMap::EndVoicePathFor(map->voicePath)}) {
+            SCOPED_TRACE(voice);
+            player.Play(voice, 1);
+            ASSERT_TRUE(player.playing[1]);
+            // A spoken sentence or more: still going after two seconds, over within two minutes.
+            clock.Advance(2000);
+            player.PollEvents();
+            EXPECT_TRUE(player.playing[1]);
+            clock.Advance(120000);
+            player.PollEvents();
+            EXPECT_FALSE(player.playing[1]);
+        }
+    }
+    EXPECT_EQ(levels, 3u);
+    player.Release();
 }
 
 TEST_F(DataLoaders, TheForceFeedbackFileHoldsAnEffect) {

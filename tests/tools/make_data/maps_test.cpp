@@ -10,6 +10,7 @@
 
 #include "platform/os/files.h"
 #include "support/temp_dir.h"
+#include "voices.h"
 #include "world/map/game_map.h"
 
 namespace {
@@ -163,6 +164,23 @@ TEST_F(DataMaps, TheCampaignHasThreeLevelsInOrderWithTheirMissions) {
     }
     std::sort(levels.begin(), levels.end());
     EXPECT_EQ(levels, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(CampaignVoices, EachLevelSpeaksItsBriefingsWithoutTheirColourTags) {
+    EXPECT_EQ(makedata::SpokenText("<r>Red<w> and\r\n\r\n <b>blue<w> fell. "), "Red and blue fell.");
+    EXPECT_EQ(makedata::SpokenText("a < b <x"), "a < b <x");  // no tag: kept as written
+    const std::vector<makedata::VoiceFile> voices = makedata::CampaignVoices();
+    std::vector<std::string> paths;
+    for (const makedata::VoiceFile& v : voices) {
+        paths.push_back(v.path);
+        EXPECT_EQ(v.words.find('<'), std::string::npos) << v.path;
+        EXPECT_GT(v.words.size(), 20u) << v.path;
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "Campaigns//Frontier//level1.mp3", "Campaigns//Frontier//level12.mp3",
+                         "Campaigns//Frontier//level2.mp3", "Campaigns//Frontier//level22.mp3",
+                         "Campaigns//Frontier//level3.mp3", "Campaigns//Frontier//level32.mp3"}));
+    EXPECT_EQ(voices[3].words, "The gold is in our vaults. With it we can arm for the last push.");
 }
 
 }  // namespace
