@@ -38,10 +38,9 @@ void EditorController::OpenMap(const std::string& path) {
     buttons[kWrapAroundMap].pressed = map && map->wrapAround;
     buttons[kScrollingMap].pressed = map && map->scrolling;
     if (map) {
-        if (std::optional<TuningFile> tuning = LoadTuningFile(map->options.settingsFileName)) {
-            currentTuning = tuning->tuning;
-            defaultWeapon = tuning->defaultWeapons;
-        }
+        const TuningFile tuning = LoadTuningFile(map->options.settingsFileName);
+        currentTuning = tuning.tuning;
+        defaultWeapon = tuning.defaultWeapons;
     } else {
         os::MessageBox("Tarvok", CannotLoadMapMessage(path, why), os::MessageIcon::Error);
     }

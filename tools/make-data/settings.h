@@ -5,7 +5,8 @@
 
 namespace makedata {
 
-// The text of the tuning file, version 1.1: one label and one value per line.
+// The text of the tuning file, version 1.1, with the values the game has built in
+// (world/tuning/built_in_tuning.cpp): one label and one value per line.
 std::string GameSettingsText();
 
 }  // namespace makedata

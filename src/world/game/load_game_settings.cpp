@@ -2,8 +2,7 @@
 #include "world/tuning/tuning_file.h"
 
 void Game::LoadGameSettings(std::string path) {
-    std::optional<TuningFile> file = LoadTuningFile(path);
-    if (!file) return;
-    currentTuning = file->tuning;
-    teamDefaultWeapon = file->defaultWeapons;
+    const TuningFile file = LoadTuningFile(path);
+    currentTuning = file.tuning;
+    teamDefaultWeapon = file.defaultWeapons;
 }

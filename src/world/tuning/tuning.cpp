@@ -1,3 +1,5 @@
 #include "world/tuning/tuning.h"
 
-Tuning currentTuning;
+#include "world/tuning/tuning_file.h"
+
+Tuning currentTuning = BuiltInTuning().tuning;

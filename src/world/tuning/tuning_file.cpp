@@ -26,6 +26,8 @@ constexpr WeaponRole kWeaponRoles[kTunedWeaponCount] = {
     {"Flamethrower", 91, 154}, {"Homing", 92, 146},
 };
 
+constexpr const char* kBuiltInValuesUsed = "The built-in tuning values are used.";
+
 // A name that matches no record, so that "Cannon" picks record 0.
 constexpr const char* kCannonDefault = "CannonDefault";
 
@@ -135,9 +137,7 @@ bool ReadWeapon(WordReader& in, int kind, WeaponDef& out) {
         !in.Int(ammunition, what("the ammunition")) || !in.Float(speed, what("the speed")) ||
         !in.Int(seventh, what("the rank")))
         return false;
-    const WeaponRole& role = kWeaponRoles[kind];
-    out = WeaponDef(kind, role.name, ammunition, ship, tank, building, reload, speed, seventh, role.icon,
-                    role.modelBase);
+    out = TunedWeapon(kind, ship, tank, building, reload, ammunition, speed, seventh);
     return true;
 }
 
@@ -150,6 +150,13 @@ int WeaponByName(const WeaponTable& weapons, const std::string& name) {
 }
 
 }  // namespace
+
+WeaponDef TunedWeapon(int kind, int shipDamage, int tankDamage, int buildingDamage, int reload, int ammunition,
+                      float speed, int rank) {
+    const WeaponRole& role = kWeaponRoles[kind];
+    return WeaponDef(kind, role.name, ammunition, shipDamage, tankDamage, buildingDamage, reload, speed, rank,
+                     role.icon, role.modelBase);
+}
 
 std::optional<TuningFile> ParseTuningFile(std::string_view text, std::string& error) {
     WordReader in(text);
@@ -179,20 +186,20 @@ std::optional<TuningFile> ParseTuningFile(std::string_view text, std::string& er
     return file;
 }
 
-std::optional<TuningFile> LoadTuningFile(const std::string& path) {
+TuningFile LoadTuningFile(const std::string& path) {
     std::string used = path;
     std::string text;
     if (!os::ReadTextFile(used, text)) {
         used = kDefaultTuningFile;
         if (!os::ReadTextFile(used, text)) {
-            os::MessageBox("Tarvok", "Cannot open GameSettings.txt", os::MessageIcon::Error);
-            return std::nullopt;
+            os::MessageBox("Tarvok", std::string("Cannot open GameSettings.txt\n") + kBuiltInValuesUsed,
+                           os::MessageIcon::Error);
+            return BuiltInTuning();
         }
     }
     std::string error;
     std::optional<TuningFile> file = ParseTuningFile(text, error);
-    if (!file)
-        os::MessageBox("Tarvok", "Cannot read " + used + ": " + error + " The tuning values in force are kept.",
-                       os::MessageIcon::Error);
-    return file;
+    if (file) return *file;
+    os::MessageBox("Tarvok", "Cannot read " + used + ": " + error + "\n" + kBuiltInValuesUsed, os::MessageIcon::Error);
+    return BuiltInTuning();
 }

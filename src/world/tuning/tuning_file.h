@@ -20,6 +20,15 @@ inline constexpr const char* kDefaultTuningFile = "GameSettings.txt";
 // more than 99 characters gives nothing, and `error` says what and where.
 std::optional<TuningFile> ParseTuningFile(std::string_view text, std::string& error);
 
+// The weapon record `kind` (0 to 9) with the file's values and the record's fixed name, icon and
+// model.
+WeaponDef TunedWeapon(int kind, int shipDamage, int tankDamage, int buildingDamage, int reload, int ammunition,
+                      float speed, int rank);
+
+// The shipped values, built into the program: in force before any file is read, and whenever a
+// file is refused.
+const TuningFile& BuiltInTuning();
+
 // Reads `path`, or "GameSettings.txt" when `path` cannot be opened. When neither opens, or the
-// file read is damaged, a message box says so and nothing is returned.
-std::optional<TuningFile> LoadTuningFile(const std::string& path);
+// file read is damaged, a message box names the file refused and the built-in values are given.
+TuningFile LoadTuningFile(const std::string& path);

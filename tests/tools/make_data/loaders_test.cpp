@@ -137,6 +137,11 @@ TEST_F(DataLoaders, TheTuningFileReadsThroughTheGamesReader) {
         }
     }
     for (int c = 0; c < 8; ++c) EXPECT_EQ(file->defaultWeapons[static_cast<size_t>(c)], 0) << c;
+    // The shipped file holds the values the game has built in.
+    const TuningFile& builtIn = BuiltInTuning();
+    EXPECT_EQ(file->tuning.settings, builtIn.tuning.settings);
+    EXPECT_EQ(file->tuning.weapons, builtIn.tuning.weapons);
+    EXPECT_EQ(file->defaultWeapons, builtIn.defaultWeapons);
 }
 
 TEST_F(DataLoaders, EverySoundLoadsIntoASoundBuffer) {

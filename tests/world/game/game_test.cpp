@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         os::SetMessageBoxHook(nullptr);
-        currentTuning = Tuning();
+        currentTuning = BuiltInTuning().tuning;
     }
 
     tvtest::TempDir dir;
@@ -113,7 +113,9 @@ protected:
     std::vector<std::string> messages;
 };
 
-TEST_F(GameSettingsTest, ADamagedFileKeepsTheValuesInForce) {
+// The game never plays with values it did not read: a damaged file puts the built-in ones in
+// force, not the previous map's nor zeros.
+TEST_F(GameSettingsTest, ADamagedFilePutsTheBuiltInValuesInForce) {
     dir.Write("GameSettings.txt", File(70, "Homing"));
     game.LoadGameSettings("Maps//arena.map.txt");
     EXPECT_EQ(currentTuning.settings.TurretCost, 70);
@@ -125,8 +127,10 @@ TEST_F(GameSettingsTest, ADamagedFileKeepsTheValuesInForce) {
     dir.Write("Maps/arena.map.txt", cut.substr(0, cut.find("Colour")));
     game.LoadGameSettings("Maps//arena.map.txt");
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(currentTuning.settings.TurretCost, 70);
-    EXPECT_EQ(game.teamDefaultWeapon[0], 9);
+    EXPECT_EQ(currentTuning.settings, BuiltInTuning().tuning.settings);
+    EXPECT_EQ(currentTuning.weapons, BuiltInTuning().tuning.weapons);
+    EXPECT_GT(currentTuning.settings.BaseHp, 0);
+    EXPECT_EQ(game.teamDefaultWeapon, BuiltInTuning().defaultWeapons);
 
     dir.Write("Maps/arena.map.txt", File(80, "Rocket"));
     game.LoadGameSettings("Maps//arena.map.txt");

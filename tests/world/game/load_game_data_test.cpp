@@ -315,7 +315,7 @@ TEST_F(LoadMapTest, AMapThatDoesNotLoadLeavesTheOneInPlay) {
     boxes.clear();
     ASSERT_TRUE(game.LoadMap("Campaigns//war//1.map"));
     EXPECT_EQ(game.map->mapPath, "Campaigns//war//1.map");
-    EXPECT_EQ(boxes, std::vector<std::string>{"Cannot open GameSettings.txt"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Cannot open GameSettings.txt\nThe built-in tuning values are used."});
     EXPECT_TRUE(game.tanks.empty());
     EXPECT_TRUE(game.controllers.empty());
     EXPECT_EQ(game.localTank, nullptr);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/os/message_box.h"
 #include "support/temp_dir.h"
+#include "world/tuning/tuning.h"
 #include "world/tuning/tuning_file.h"
 
 namespace {
@@ -169,34 +171,53 @@ protected:
 TEST_F(TuningLoadTest, ReadsTheMapsOwnFileFirst) {
     dir.Write("GameSettings.txt", MakeFile("1.1", {"Nuke", "Nuke", "Nuke", "Nuke", "Nuke", "Nuke", "Nuke", "Nuke"}));
     dir.Write("Maps/arena.map.txt", MakeFile("1.1", kNames));
-    std::optional<TuningFile> file = LoadTuningFile("Maps//arena.map.txt");
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->defaultWeapons[0], 4);
+    const TuningFile file = LoadTuningFile("Maps//arena.map.txt");
+    EXPECT_EQ(file.defaultWeapons[0], 4);
+    EXPECT_EQ(file.tuning.settings.TurretCost, 100);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(TuningLoadTest, FallsBackToGameSettingsTxt) {
     dir.Write("GameSettings.txt", MakeFile("1.1", kNames));
-    std::optional<TuningFile> file = LoadTuningFile("Maps//missing.map.txt");
-    ASSERT_TRUE(file);
-    EXPECT_EQ(file->defaultWeapons[1], 9);
+    const TuningFile file = LoadTuningFile("Maps//missing.map.txt");
+    EXPECT_EQ(file.defaultWeapons[1], 9);
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(TuningLoadTest, ReportsWhenNeitherFileOpens) {
-    EXPECT_FALSE(LoadTuningFile("Maps//missing.map.txt"));
-    EXPECT_EQ(messages, std::vector<std::string>{"Cannot open GameSettings.txt"});
-}
+// A refused file never leaves the game with values it did not read: the built-in ones are given,
+// and the message names the file and says so.
+TEST_F(TuningLoadTest, ARefusedFileIsNamedAndTheBuiltInValuesAreGiven) {
+    const TuningFile& builtIn = BuiltInTuning();
+    EXPECT_GT(builtIn.tuning.settings.BaseHp, 0);
+    EXPECT_GT(builtIn.tuning.weapons[0].tankDamage, 0);
+    EXPECT_EQ(currentTuning.settings, builtIn.tuning.settings);  // in force before any file is read
 
-TEST_F(TuningLoadTest, ReportsADamagedFileByName) {
-    // A damaged map file is reported; the game does not fall back to another file.
-    dir.Write("GameSettings.txt", MakeFile("1.1", kNames));
-    dir.Write("Maps/arena.map.txt", "Version 1.1\nTurretCost lots\n");
-    EXPECT_FALSE(LoadTuningFile("Maps//arena.map.txt"));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0],
-              "Cannot read Maps//arena.map.txt: line 2: \"lots\" is not a whole number (TurretCost). "
-              "The tuning values in force are kept.");
+    struct Case {
+        const char* mapFile;      // the map's own file, or null
+        const char* gameSettings;  // GameSettings.txt, or null
+        std::string message;
+    } cases[] = {
+        {nullptr, nullptr, "Cannot open GameSettings.txt\nThe built-in tuning values are used."},
+        // A damaged map file is reported; the game does not fall back to another file.
+        {"Version 1.1\nTurretCost lots\n", "",
+         "Cannot read Maps//arena.map.txt: line 2: \"lots\" is not a whole number (TurretCost).\n"
+         "The built-in tuning values are used."},
+        {nullptr, "Version 1.1\n",
+         "Cannot read GameSettings.txt: the file ends before TurretCost.\nThe built-in tuning values are used."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::filesystem::remove_all(std::filesystem::path(dir.Path()) / "Maps");
+        std::filesystem::remove(std::filesystem::path(dir.Path()) / "GameSettings.txt");
+        if (c.mapFile) dir.Write("Maps/arena.map.txt", c.mapFile);
+        if (c.gameSettings) dir.Write("GameSettings.txt", *c.gameSettings ? c.gameSettings : MakeFile("1.1", kNames));
+        messages.clear();
+        const TuningFile file = LoadTuningFile("Maps//arena.map.txt");
+        EXPECT_EQ(file.tuning.settings, builtIn.tuning.settings);
+        EXPECT_EQ(file.tuning.weapons, builtIn.tuning.weapons);
+        EXPECT_EQ(file.defaultWeapons, builtIn.defaultWeapons);
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    }
 }
 
 }  // namespace
