@@ -7,12 +7,14 @@
 #include "frontend/front_end_menu.h"
 #include "net/net_event.h"
 #include "net/net_session.h"
+#include "net/peer_checks.h"
 #include "net/snapshot.h"
 #include "net/text_field.h"
 #include "platform/os/files.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "world/ai/tank_controller.h"
+#include "world/game/frame_step.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
@@ -24,6 +26,7 @@
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
 #include "world/rules/projectile.h"
+#include "world/rules/tank_weapons.h"
 #include "world/rules/world_effects.h"
 #include "world/tuning/tuning.h"
 
@@ -37,6 +40,9 @@ constexpr float kHeadingSnap = 0.05f;
 constexpr float kHitFlash = 400;
 constexpr float kShotStep = 10;  // a shot is advanced by this much on arrival
 constexpr int kSoundExplosion = 0, kSoundHitTank = 2, kSoundFactory = 13;
+// Where a client's shot may start: the muzzle lies 1.9 units ahead of its tank, a flamethrower's
+// nozzle 2.9, a gatling's shots up to a unit aside; a unit up, a nuke from the tank itself.
+constexpr float kMuzzleReach = 4.5f, kMuzzleRise = 1.5f;
 
 // A map the host names must be a file of the map folder.
 bool IsMapPath(std::string_view path) {
@@ -62,6 +68,17 @@ template <typename List>
 bool HasId(const List& list, int id) {
     return std::any_of(list.begin(), list.end(), [id](auto* o) { return o->id == id; });
 }
+
+// Whether a projectile has the id: the batch gathers the ids once and keeps them up to date.
+bool ProjectileIdTaken(const std::list<Projectile*>& projectiles, peer::Batch& batch, int id) {
+    if (!batch.idsGathered) {
+        for (const Projectile* p : projectiles) batch.ids.insert(p->id);
+        batch.idsGathered = true;
+    }
+    return batch.ids.contains(id);
+}
+
+bool OnMap(const GameMap& map, const NetEvent& e, size_t x, size_t z) { return peer::OnMap(map, e.Float(x), e.Float(z)); }
 
 // The colour of the tank with the id; 0 when there is none.
 int LookupTankColourById(int id, const std::vector<Tank*>& tanks) {
@@ -130,10 +147,18 @@ void Game::HandleNetMessage(NetMessage& item) {
             ApplyTankSnapshot(item.payload);
             ApplyWorldSnapshot(item.payload);
             break;
-        case NetMessageType::EventBatch:
-            if (!map) break;
-            for (const NetEvent& e : DecodeEventBatch(item.payload)) ApplyNetEvent(e, item.dpnid);
+        case NetMessageType::EventBatch: {
+            if (!map || (session->isHost && session->Dropped(item.dpnid))) break;
+            std::vector<NetEvent> events = DecodeEventBatch(item.payload);
+            // An honest client's batch holds one frame's position and shots.
+            if (session->isHost && events.size() > peer::kMaxBatchRecords) {
+                session->DropPeer(item.dpnid);
+                break;
+            }
+            peer::Batch batch;
+            for (const NetEvent& e : events) ApplyNetEvent(e, item.dpnid, batch);
             break;
+        }
         default:
             break;
     }
@@ -145,15 +170,16 @@ void Game::ApplyTankSnapshot(std::span<const uint8_t> payload) {
     if (!s || s->sequence < lastTankSnapshotSequence) return;
     lastTankSnapshotSequence = s->sequence;
     for (const TankSnapshot::Record& r : s->tanks) {
+        if (!peer::OnMap(*map, r.x, r.z) || !peer::SaneVelocity(r.vx, 0, r.vz)) continue;
         for (Tank* t : tanks) {
             if (t->id != r.id || t == localTank) continue;
             float dx = t->position.x - r.x, dz = t->position.z - r.z;
             bool jump = std::sqrt(dx * dx + dz * dz) > kTankJump;
             if (jump) t->SetPosition(r.x, 0, r.z);
             t->velocity = {r.vx, 0, r.vz};
-            t->control = {r.cx, 0, r.cz};
-            if (jump || std::fabs(t->heading - r.heading) > kHeadingSnap) t->heading = r.heading;
-            t->turn = r.turn;
+            t->control = {peer::Clamp(r.cx, peer::kMaxMove), 0, peer::Clamp(r.cz, peer::kMaxMove)};
+            if (jump || std::fabs(t->heading - r.heading) > kHeadingSnap) t->heading = WrapAngle(r.heading);
+            t->turn = peer::Clamp(r.turn, peer::kMaxTurn);
         }
     }
 }
@@ -164,6 +190,7 @@ void Game::ApplyWorldSnapshot(std::span<const uint8_t> payload) {
     lastWorldSnapshotSequence = s->sequence;
     uint32_t now = os::TickCount();
     for (const WorldSnapshot::Projectile& r : s->projectiles) {
+        if (!peer::OnMap(*map, r.x, r.z) || !std::isfinite(r.y) || !peer::SaneVelocity(r.vx, r.vy, r.vz)) continue;
         for (Projectile* p : projectiles) {
             if (p->id != r.id) continue;
             p->SetPosition(r.x, r.y, r.z);
@@ -172,6 +199,7 @@ void Game::ApplyWorldSnapshot(std::span<const uint8_t> payload) {
         }
     }
     for (const WorldSnapshot::Ship& r : s->ships) {
+        if (!peer::OnMap(*map, r.x, r.z) || !peer::SaneVelocity(r.vx, 0, r.vz)) continue;
         for (Ship* ship : ships) {
             if (ship->id != r.id) continue;
             ship->SetPosition(r.x, 0, r.z);
@@ -198,7 +226,77 @@ void Game::ApplyWorldSnapshot(std::span<const uint8_t> payload) {
     roundStartTick = now - uint32_t(s->roundMs);
 }
 
-void Game::ApplyNetEvent(const NetEvent& e, int sender) {
+void Game::FireClientShot(const NetEvent& e, int sender, peer::Batch& batch) {
+    const bool guided = e.Code() == int32_t(NetEventCode::GuidedProjectileFired);
+    const size_t at = guided ? 32 : 28;
+    if (!Finite(e, {4, 8, 12, 16, 20, 24}) || (guided && !Finite(e, {28}))) return;
+    const math::Vec3 position{e.Float(4), e.Float(8), e.Float(12)}, velocity{e.Float(16), e.Float(20), e.Float(24)};
+    const int id = e.Int(at), kind = e.Int(at + 4 + 4 * guided), ownerId = e.Int(at + 12 + 4 * guided);
+    if (!ValidWeapon(kind)) return;
+    // Only the sender's own tank fires, and only while it is in play.
+    int unit = -1;
+    for (const NetPlayer& p : session->players)
+        if (p.info.dpnid == sender) unit = p.info.unitId;
+    if (unit < 0 || ownerId != unit) return;
+    Tank* owner = nullptr;
+    for (Tank* t : tanks)
+        if (t->id == unit) owner = t;
+    if (!owner || owner->respawnTick != 0) return;
+    // From its muzzle, no faster than the weapon throws it from a moving tank.
+    const float dy = position.y - owner->position.y - 1;
+    if (map->DistanceSq(position.x, position.z, owner->position.x, owner->position.z) > kMuzzleReach * kMuzzleReach ||
+        std::fabs(dy) > kMuzzleRise)
+        return;
+    const float top = 1.25f * currentTuning.weapons[size_t(kind)].speed + 0.5f * currentTuning.settings.TankMaxSpeed + 0.01f;
+    if (velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z > top * top) return;
+    // With an id of the sender's own range, once.
+    if (id < NetSession::FirstClientObjectId(unit) || id >= NetSession::FirstClientObjectId(unit + 1) - 100 ||
+        ProjectileIdTaken(projectiles, batch, id))
+        return;
+
+    // A trigger pull fires ShotsPerPull of them. It is charged one round as on the client's own
+    // machine, and paced by the weapon's reload.
+    if (batch.pelletsLeft > 0 && batch.pullKind == kind) {
+        --batch.pelletsLeft;
+        if (batch.pullRefused) return;
+    } else {
+        if (kind != owner->weapon.kind) {
+            // The client's own count ran out first: it went back to its default weapon.
+            const WeaponDef& fallback = DefaultWeapon(*this, owner->colour);
+            if (kind != fallback.kind) return;
+            owner->SetWeapon(fallback);
+        }
+        batch.pullKind = kind;
+        batch.pelletsLeft = ShotsPerPull(kind) - 1;
+        const uint32_t now = os::TickCount();
+        const float reloadMs = std::max(1.0f, float(owner->weapon.reload) / StepFromMilliseconds(1));
+        peer::Client& from = session->peerClients[sender];
+        batch.pullRefused = !from.pulls.Take(now, peer::kReloadSlack * 1000 / reloadMs, peer::kPullBurst);
+        if (batch.pullRefused) {
+            // Many pulls faster than the reload make a flood.
+            if (!from.strikes.Take(now, peer::kStrikesForgivenPerSecond, peer::kRateStrikes)) session->DropPeer(sender);
+            return;
+        }
+        ChargeRound(*this, *owner);
+    }
+    batch.ids.insert(id);
+    GameObject* target = nullptr;
+    if (guided) {
+        for (Turret* t : turrets)
+            if (t->id == e.Int(36)) target = t;
+        for (Tank* t : tanks)
+            if (t->id == e.Int(36)) target = t;
+        for (Ship* t : ships)
+            if (t->id == e.Int(36)) target = t;
+    }
+    const int colour = owner->colour;
+    Projectile* shot = guided ? SpawnGuidedProjectile(position, velocity, kind, WrapAngle(e.Float(28)), colour, owner,
+                                                      target, ownerId, id)
+                              : SpawnProjectile(position, velocity, kind, colour, owner, ownerId, id);
+    if (shot) UpdateProjectile(*shot, kShotStep);
+}
+
+void Game::ApplyNetEvent(const NetEvent& e, int sender, peer::Batch& batch) {
     auto code = NetEventCode(e.Code());
     // The target of a guided shot: the last turret, tank or ship with the id, in that order.
     auto guidedTarget = [&](int id) -> GameObject* {
@@ -215,29 +313,19 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
     // A shot's fields after the code: position, velocity, (heading,) id, (target,) kind, colour, owner.
     const size_t at = guided ? 32 : 28;
     if (code == NetEventCode::ProjectileFired || guided) {
+        if (session->isHost) {
+            FireClientShot(e, sender, batch);
+            return;
+        }
         if (!Finite(e, {4, 8, 12, 16, 20, 24}) || (guided && !Finite(e, {28}))) return;
         const math::Vec3 position{e.Float(4), e.Float(8), e.Float(12)}, velocity{e.Float(16), e.Float(20), e.Float(24)};
         const int id = e.Int(at), kind = e.Int(at + 4 + 4 * guided), colour = e.Int(at + 8 + 4 * guided);
         const int ownerId = e.Int(at + 12 + 4 * guided);
-        GameObject* target = guided ? guidedTarget(e.Int(36)) : nullptr;
-        if (HasId(projectiles, id)) return;
-        if (session->isHost) {
-            // Only the sender's own tank fires, and only the weapon it holds.
-            int unit = -1;
-            for (const NetPlayer& p : session->players)
-                if (p.info.dpnid == sender) unit = p.info.unitId;
-            Tank* owner = nullptr;
-            for (Tank* t : tanks)
-                if (t->id == ownerId && t->id == unit) owner = t;
-            if (!owner || owner->weapon.kind != kind) return;
-            if (owner->controller) owner->controller->ammo -= 1;
-            Projectile* shot = guided ? SpawnGuidedProjectile(position, velocity, kind, e.Float(28), colour, owner,
-                                                              target, ownerId, id)
-                                      : SpawnProjectile(position, velocity, kind, colour, owner, ownerId, id);
-            if (shot) UpdateProjectile(*shot, kShotStep);
+        if (!ValidWeapon(kind) || !objmodels::ValidColour(colour) || !peer::OnMap(*map, position.x, position.z) ||
+            !peer::SaneVelocity(velocity.x, velocity.y, velocity.z) || ProjectileIdTaken(projectiles, batch, id))
             return;
-        }
-        if (!ValidWeapon(kind) || !objmodels::ValidColour(colour)) return;
+        batch.ids.insert(id);
+        GameObject* target = guided ? guidedTarget(e.Int(36)) : nullptr;
         auto* shot = new Projectile(map, kind, colour, guided ? e.Float(28) : 0, position.x, position.y, position.z,
                                     velocity.x, velocity.y, velocity.z, 0, 0, 0, nullptr, target, guided, ownerId);
         shot->id = id;
@@ -249,13 +337,13 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
     }
     // Otherwise the host takes from a client only where its own tank is.
     if (session->isHost) {
-        if (code != NetEventCode::ClientTankPosition || e.Int(16) != sender || !Finite(e, {4, 8, 12})) return;
+        if (code != NetEventCode::ClientTankPosition || e.Int(16) != sender || !Finite(e, {4, 8, 12}) || !map) return;
         for (const NetPlayer& p : session->players) {
             if (p.info.dpnid != sender) continue;
             for (Tank* t : tanks) {
                 if (t->id != p.info.unitId) continue;
                 float x = e.Float(4), z = e.Float(8);
-                if (map) WrapIntoMap(*map, x, z);
+                peer::KeepOnMap(*map, x, z);
                 t->SetPosition(x, t->position.y, z);
                 t->heading = WrapAngle(e.Float(12));
             }
@@ -271,7 +359,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
     const GameSettings& settings = currentTuning.settings;
     switch (code) {
         case NetEventCode::TankRespawned: {
-            if (!Finite(e, {4, 8, 12, 16})) return;
+            if (!OnMap(*map, e, 4, 8) || !OnMap(*map, e, 12, 16)) return;
             float x = e.Float(4), z = e.Float(8);
             for (Tank* t : tanks) {
                 if (t->id != e.Int(28)) continue;
@@ -308,7 +396,9 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             break;
         case NetEventCode::TurretAdded: {
             int colour = e.Int(36), id = e.Int(24);
-            if (!objmodels::ValidColour(colour) || !Finite(e, {8, 12, 16, 20}) || HasId(turrets, id)) return;
+            if (!objmodels::ValidColour(colour) || !Finite(e, {8, 12, 16, 20}) || !OnMap(*map, e, 8, 16) ||
+                HasId(turrets, id))
+                return;
             TurretKind kind = e.Int(4) != 0 ? TurretKind::MagneticTower : TurretKind::Gun;
             auto* t = new Turret(map, colour, colour, e.Float(8), e.Float(12), e.Float(16), e.Float(20), kind,
                                  e.Int(28), e.Int(32), 0);
@@ -341,7 +431,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
                 PlaySoundAt(*this, kSoundFactory, (*f)->position);
             }
             if (kind > 2 || speedClass > 2 || !objmodels::ValidColour(colour) || !Finite(e, {12, 16, 20}) ||
-                HasId(ships, id))
+                !OnMap(*map, e, 16, 20) || HasId(ships, id))
                 return;
             static constexpr float kSpeeds[] = {0.03f, 0.04f, 0.05f};
             auto* ship = new Ship(map, objmodels::Ship(kind, colour), e.Float(16), 1, e.Float(20), colour, colour,
@@ -366,7 +456,10 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
         }
         case NetEventCode::MineralAdded: {
             int id = e.Int(44);
-            if (!Finite(e, {4, 8, 12, 16, 20, 24, 28, 32, 36}) || HasId(minerals, id)) return;
+            if (!Finite(e, {4, 8, 12, 16, 20, 24, 28, 32, 36}) || !OnMap(*map, e, 4, 12) ||
+                !peer::SaneVelocity(e.Float(28), e.Float(32), e.Float(36)) ||
+                !peer::SaneVelocity(e.Float(16), e.Float(20), e.Float(24)) || HasId(minerals, id))
+                return;
             auto* m = new Mineral(Mineral::AtRest{}, map, objmodels::Entry(objmodels::kMineral), e.Float(4),
                                   e.Float(8), e.Float(12));
             if (e.U8(40)) {
@@ -389,7 +482,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
         case NetEventCode::TankAdded: {
             int id = e.Int(4), colour = e.Int(8), weapon = e.U8(24);
             if (id < 0 || id >= kUnits || !objmodels::ValidColour(colour) || !ValidWeapon(weapon) ||
-                !Finite(e, {12, 16, 20}) || HasId(tanks, id))
+                !Finite(e, {12, 16, 20}) || !OnMap(*map, e, 12, 16) || HasId(tanks, id))
                 return;
             auto* t = new Tank(map, e.Float(12), 0, e.Float(16), colour, colour, e.Float(20));
             int teamWeapon = teamDefaultWeapon[size_t(colour)];
@@ -408,7 +501,8 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
         }
         case NetEventCode::BaseAdded: {
             int id = e.Int(16), colour = e.Int(24);
-            if (!objmodels::ValidColour(colour) || !Finite(e, {4, 8, 12}) || HasId(bases, id)) return;
+            if (!objmodels::ValidColour(colour) || !Finite(e, {4, 8, 12}) || !OnMap(*map, e, 4, 8) || HasId(bases, id))
+                return;
             auto* b = new Base(Base::TableModels(colour), e.Float(4), 0, e.Float(8), colour, colour, map,
                                settings.BaseHp, settings.BaseRange, e.Int(20));
             b->turretAngle = e.Float(12);
@@ -419,7 +513,9 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
         }
         case NetEventCode::FactoryAdded: {
             int id = e.Int(16), colour = e.Int(20);
-            if (!objmodels::ValidColour(colour) || !Finite(e, {4, 8, 12}) || HasId(factories, id)) return;
+            if (!objmodels::ValidColour(colour) || !Finite(e, {4, 8, 12}) || !OnMap(*map, e, 4, 8) ||
+                HasId(factories, id))
+                return;
             auto models = Factory::TableModels(colour);
             auto* f = new Factory(models[0], models[1], e.Float(4), 0, e.Float(8), e.Float(12), colour, colour, map,
                                   settings.FactoryHp, settings.FactoryBuildTime, e.Int(24));
@@ -434,8 +530,10 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             Factory* old = *it;
             int colour = LookupTankColourById(e.Int(4), tanks);
             AddScore(e.Int(4), float(globalState.factoryCaptureReward), old->position.x, old->position.z);
-            for (int z = int(old->position.z - 5); z < old->position.z + 5; ++z)
-                for (int x = int(old->position.x - 6); x < old->position.x + 6; ++x) burst(float(x), 0, float(z), 20, 1);
+            // Over the factory's ground, a unit apart.
+            const float x0 = std::trunc(old->position.x - 6), z0 = std::trunc(old->position.z - 5);
+            for (int z = 0; z < 10; ++z)
+                for (int x = 0; x < 12; ++x) burst(x0 + float(x), 0, z0 + float(z), 20, 1);
             auto models = Factory::TableModels(colour);
             auto* f = new Factory(models[0], models[1], old->position.x, old->position.y - 20, old->position.z,
                                   old->yaw, colour, colour, map, settings.FactoryHp, settings.FactoryBuildTime,
@@ -457,8 +555,9 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
             int colour = LookupTankColourById(e.Int(8), tanks);
             AddScore(e.Int(8), float(globalState.baseCaptureReward), old->position.x, old->position.z);
             AddScore(old->owner, -float(globalState.baseCaptureReward), old->position.x, old->position.z);
-            for (int x = int(old->position.x - 6); x < old->position.x + 6; ++x)
-                for (int z = int(old->position.z - 6); z < old->position.z + 6; ++z) burst(float(x), 0, float(z), 20, 1);
+            const float x0 = std::trunc(old->position.x - 6), z0 = std::trunc(old->position.z - 6);
+            for (int x = 0; x < 12; ++x)
+                for (int z = 0; z < 12; ++z) burst(x0 + float(x), 0, z0 + float(z), 20, 1);
             auto* b = new Base(Base::TableModels(colour), old->position.x, old->position.y - 20, old->position.z,
                                colour, colour, map, settings.BaseHp, settings.BaseRange, e.Int(16));
             b->id = e.Int(12);
@@ -475,7 +574,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender) {
         }
         case NetEventCode::CrateAdded: {
             int id = e.Int(4), weapon = e.U8(20);
-            if (!ValidWeapon(weapon) || !Finite(e, {8, 12}) || HasId(crates, id)) return;
+            if (!ValidWeapon(weapon) || !Finite(e, {8, 12}) || !OnMap(*map, e, 8, 12) || HasId(crates, id)) return;
             auto* c = new Crate(map, currentTuning.weapons[size_t(weapon)], e.Float(8), -10, e.Float(12));
             c->id = id;
             crates.push_back(c);

@@ -27,6 +27,7 @@ NetSession::~NetSession() { Shutdown(); }
 
 void NetSession::Shutdown() {
     players.clear();
+    peerClients.clear();
     chatLines.clear();
     // Closing the host tells every client that the session ended.
     server.reset();
@@ -117,6 +118,7 @@ void NetSession::OnDirectPlayMessage(const session::Event& event) {
             inbox.push_back(NetMessage::PlayerConnected(DpnId(event.player), event.name));
             break;
         case session::EventKind::PlayerDestroyed:
+            peerClients.erase(DpnId(event.player));
             inbox.push_back(NetMessage::PlayerGone(DpnId(event.player)));
             break;
         case session::EventKind::Received:

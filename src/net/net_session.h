@@ -9,11 +9,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "net/host_list_entry.h"
 #include "net/net_message.h"
 #include "net/net_player.h"
+#include "net/peer_checks.h"
 #include "platform/session/session.h"
 
 struct NetEvent;
@@ -102,6 +104,10 @@ public:
     void RefreshPings();
     // Bytes waiting to be delivered to the player (host) or to the host (client).
     size_t BytesWaiting(int dpnid) const;
+    // Host: ends a client's connection now, without what waits for it, and takes its player out
+    // of the game with the next drain; nothing more it sends is taken.
+    void DropPeer(int dpnid);
+    bool Dropped(int dpnid) const;
 
     std::vector<NetPlayer> players;   // host: the host's own player first
     std::vector<std::string> chatLines;  // received, waiting to be shown
@@ -124,6 +130,7 @@ public:
     // The handler holds the inbox lock for every notice and the drain for its whole run; the
     // host-list lock is never held while the inbox lock is taken.
     std::recursive_mutex hostListLock, inboxLock;
+    std::unordered_map<int, peer::Client> peerClients;  // host: the rates of each client, by player id
     std::list<HostListEntry> hostList;  // the latest answer first: the last valid entry answered first
     std::unique_ptr<session::Client> client;
     std::unique_ptr<session::Host> server;

@@ -43,6 +43,10 @@ void BindPlayerInputs(GameMap* map, NetSession& session) {
     }
 }
 
+bool AllFinite(std::initializer_list<float> values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
 bool Replicating(GameState s) {
     return s == GameState::ColourSelect || s == GameState::Playing || s == GameState::RoundOver;
 }
@@ -162,9 +166,12 @@ void Game::SendTankSnapshot() {
     if (state != GameState::ColourSelect && state != GameState::Playing) return;
     TankSnapshot s;
     s.sequence = TankSnapshotSequence++;
-    for (const Tank* t : tanks)
-        s.tanks.push_back({t->position.x, t->position.z, t->velocity.x, t->velocity.z, t->control.x, t->control.z,
-                           t->heading, t->turn, t->id});
+    for (const Tank* t : tanks) {
+        TankSnapshot::Record r{t->position.x, t->position.z, t->velocity.x, t->velocity.z, t->control.x, t->control.z,
+                               t->heading, t->turn, t->id};
+        // The clients refuse a snapshot with a value that is no number: such a tank is left out.
+        if (AllFinite({r.x, r.z, r.vx, r.vz, r.cx, r.cz, r.heading, r.turn})) s.tanks.push_back(r);
+    }
     session->BroadcastSnapshot(EncodeTankSnapshot(s));
 }
 
@@ -173,12 +180,14 @@ void Game::SendWorldSnapshot() {
     s.sequence = WorldSnapshotSequence++;
     // Only guided projectiles: the others fly straight once fired.
     for (const Projectile* p : projectiles)
-        if (p->weaponKind == Projectile::kBaseMissile || p->weaponKind == Projectile::kHoming)
+        if ((p->weaponKind == Projectile::kBaseMissile || p->weaponKind == Projectile::kHoming) &&
+            AllFinite({p->position.x, p->position.y, p->position.z, p->velocity.x, p->velocity.y, p->velocity.z, p->yaw}))
             s.projectiles.push_back({p->position.x, p->position.y, p->position.z, p->velocity.x, p->velocity.y,
                                      p->velocity.z, p->yaw, p->id});
     for (const Ship* ship : ships)
-        s.ships.push_back({ship->position.x, ship->position.z, ship->velocity.x, ship->velocity.z, ship->heading,
-                           ship->shipKind, ship->id});
+        if (AllFinite({ship->position.x, ship->position.z, ship->velocity.x, ship->velocity.z, ship->heading}))
+            s.ships.push_back({ship->position.x, ship->position.z, ship->velocity.x, ship->velocity.z, ship->heading,
+                               ship->shipKind, ship->id});
     s.score = score;
     for (int unit = 0; unit < kUnits; ++unit)
         if (const TankController* c = FindControllerByTankId(unit).first) s.gold[size_t(unit)] = int32_t(c->gold);

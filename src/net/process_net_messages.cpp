@@ -1,13 +1,15 @@
 #include <mutex>
 
 #include "net/net_session.h"
+#include "net/peer_checks.h"
 #include "world/game/game.h"
 
 void Game::ProcessNetMessages() {
     if (!session) return;
     {
         std::lock_guard lock(session->inboxLock);
-        while (!session->inbox.empty()) {
+        // A bounded share of work per frame: a flood waits in the inbox and cannot stall the game.
+        for (size_t handled = 0; !session->inbox.empty() && handled < peer::kInboxItemsPerFrame; ++handled) {
             std::unique_ptr<NetMessage> item = std::move(session->inbox.front());
             session->inbox.pop_front();
             HandleNetMessage(*item);

@@ -5,6 +5,7 @@
 
 #include "net/net_event.h"
 #include "net/net_session.h"
+#include "net/peer_checks.h"
 #include "net/text_field.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
@@ -180,7 +181,32 @@ size_t NetSession::BytesWaiting(int dpnid) const {
     return client ? client->BytesWaiting() : 0;
 }
 
+bool NetSession::Dropped(int dpnid) const {
+    auto it = peerClients.find(dpnid);
+    return it != peerClients.end() && it->second.dropped;
+}
+
+void NetSession::DropPeer(int dpnid) {
+    if (!isHost || dpnid == -1) return;
+    peer::Client& c = peerClients[dpnid];
+    if (c.dropped) return;
+    c.dropped = true;
+    if (server) server->Drop(session::PlayerId(dpnid));
+    // Out of the game at once; the session layer's notice that follows finds it gone.
+    std::lock_guard lock(inboxLock);
+    inbox.push_back(NetMessage::PlayerGone(dpnid));
+}
+
 void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
+    const uint32_t now = os::TickCount();
+    if (isHost) {
+        peer::Client& from = peerClients[sender];
+        if (from.dropped) return;
+        if (!from.messages.Take(now, peer::kMessagesPerSecond, peer::kMessageBurst)) {
+            DropPeer(sender);
+            return;
+        }
+    }
     if (message.size() < 4) return;
     ByteReader r(message);
     uint32_t code = r.U32();
@@ -206,6 +232,8 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
                 break;
             }
             if (id != sender) return;
+            // Lines beyond the sender's budget are not relayed.
+            if (!peerClients[sender].chat.Take(now, peer::kChatLinesPerSecond, peer::kChatBurst)) return;
             for (const NetPlayer& p : players) {
                 if (p.info.dpnid != id) continue;
                 std::string line = os::FormatC("%s> %s", std::string(TextField(p.info.name)).c_str(), text.c_str());
@@ -270,6 +298,7 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
             // The slot never names one of this machine's controllers, nor stops being read.
             slot.joystickIndex = -1;
             slot.frozen = 0;
+            peer::ClampInput(slot);
             for (NetPlayer& p : players)
                 if (p.info.dpnid == id) p.input = slot;
             break;

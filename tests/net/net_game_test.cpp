@@ -522,14 +522,19 @@ TEST_F(NetDispatchTest, TheHostFiresAClientsShotOnlyForItsOwnTankAndWeapon) {
     AddTank(host, 0, 0, 0, 0);
     AddTank(host, 1, 1, 10, 0);
     host.session->players.emplace_back(PlayerRecord{1, 7, 0, 0, "Guest"});
+    currentTuning.weapons[0].speed = 0.6f;
     int ammo = host.controllers[0]->ammo;
-    ApplyBatch(host, {Shot(2000100, 0, 1), Shot(2000101, 4, 0), Shot(2000102, 0, 0)}, 7);
+    // Another tank's shot, another weapon's, one numbered in another client's range, its own.
+    const int first = NetSession::FirstClientObjectId(0);
+    ApplyBatch(host, {Shot(first, 0, 1), Shot(first + 1, 4, 0), Shot(NetSession::FirstClientObjectId(1), 0, 0),
+                      Shot(first + 2, 0, 0)}, 7);
     ASSERT_EQ(host.projectiles.size(), 1u);
-    EXPECT_EQ(host.projectiles.front()->id, 2000102);
-    EXPECT_EQ(host.controllers[0]->ammo, ammo - 1);
-    // Fired again for everybody.
+    EXPECT_EQ(host.projectiles.front()->id, first + 2);
+    EXPECT_EQ(host.controllers[0]->ammo, ammo);  // the default weapon never runs out
+    // Fired again for everybody, in the colour of the tank that fired it.
     ASSERT_EQ(host.session->eventsToAll.size(), 1u);
-    EXPECT_EQ(host.session->eventsToAll[0]->Int(28), 2000102);
+    EXPECT_EQ(host.session->eventsToAll[0]->Int(28), first + 2);
+    EXPECT_EQ(host.session->eventsToAll[0]->Int(36), 0);
 }
 
 TEST_F(NetDispatchTest, TheHostTakesFromAClientOnlyWhereItsOwnTankIs) {

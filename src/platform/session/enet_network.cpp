@@ -129,6 +129,10 @@ public:
         if (Peer* peer = Find(player)) enet_peer_disconnect_later(peer->peer, uint32_t(wire::Refusal::Dropped));
     }
 
+    void Drop(PlayerId player) override {
+        if (Peer* peer = Find(player)) enet_peer_disconnect(peer->peer, uint32_t(wire::Refusal::Dropped));
+    }
+
     size_t BytesWaiting(PlayerId player) const override {
         const Peer* peer = Find(player);
         return peer ? peer->backlog.bytes : 0;

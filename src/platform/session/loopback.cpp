@@ -76,6 +76,7 @@ public:
     uint16_t Port() const override { return bound_.port; }
     void SendTo(PlayerId to, std::span<const uint8_t> data, Delivery delivery, uint32_t timeoutMs) override;
     void Disconnect(PlayerId player) override;
+    void Drop(PlayerId player) override { Disconnect(player); }
     size_t BytesWaiting(PlayerId player) const override {
         auto it = links_.find(player);
         return it == links_.end() ? 0 : it->second->toClient;

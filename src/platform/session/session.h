@@ -131,6 +131,9 @@ public:
     // Ends a player's connection once what was sent to it has been delivered. Its
     // PlayerDestroyed follows in a later Service.
     virtual void Disconnect(PlayerId player) = 0;
+    // Ends a player's connection now: what waits for it is dropped, and it is told when it can
+    // still hear. Its PlayerDestroyed follows in a later Service.
+    virtual void Drop(PlayerId player) = 0;
     // Bytes sent to the player and not yet delivered (guaranteed ones until acknowledged).
     virtual size_t BytesWaiting(PlayerId player) const = 0;
     virtual uint32_t RoundTripMs(PlayerId player) const = 0;

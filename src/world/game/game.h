@@ -24,6 +24,10 @@ namespace os {
 class SettingsStore;
 }  // namespace os
 
+namespace peer {
+struct Batch;
+}  // namespace peer
+
 namespace gfx {
 class Device;
 class Driver;
@@ -419,8 +423,10 @@ private:
     void UpdateParticles(float dt);
     void ApplyTankSnapshot(std::span<const uint8_t> payload);
     void ApplyWorldSnapshot(std::span<const uint8_t> payload);
-    // One event of a batch from `sender` (a client's id on the host).
-    void ApplyNetEvent(const NetEvent& event, int sender);
+    // One event of a batch from `sender` (a client's id on the host), read with the batch's state.
+    void ApplyNetEvent(const NetEvent& event, int sender, peer::Batch& batch);
+    // Host: a client's shot, fired when it is one its own tank can fire now.
+    void FireClientShot(const NetEvent& event, int sender, peer::Batch& batch);
 
     // The round is over: state 9, the next map asked for when one should follow, and the host
     // tells its clients.

@@ -44,7 +44,7 @@ void Tank::SetWeapon(const WeaponDef& w) {
 }
 
 void Tank::SetMode(int m) {
-    if (m <= 2) mode = m;
+    if (m >= 0 && m <= 2) mode = m;
 }
 
 void Tank::Move(float dt) {

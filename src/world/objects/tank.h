@@ -20,7 +20,7 @@ public:
 
     // Takes a copy of the weapon and the colour's tank model that carries it.
     void SetWeapon(const WeaponDef& weapon);
-    // Build mode 0-2; larger values are ignored.
+    // Build mode 0-2; other values are ignored.
     void SetMode(int m);
     int GetMode() const { return mode; }
 

@@ -115,15 +115,22 @@ void Fire(Game& game, Tank& tank) {
     }
 }
 
-// One shot of ammunition; the colour's default weapon never runs out.
-void CountAmmunition(const Game& game, Tank& tank) {
+}  // namespace
+
+int ShotsPerPull(int kind) {
+    switch (kind) {
+    case Projectile::kShotgun: return kPellets;
+    case Projectile::kFlamethrower: return kFlames;
+    default: return 1;
+    }
+}
+
+void ChargeRound(const Game& game, Tank& tank) {
     TankController* c = tank.controller;
     const WeaponDef& fallback = DefaultWeapon(game, tank.colour);
     if (!c || tank.weapon.kind == fallback.kind) return;
     if (--c->ammo <= 0) tank.SetWeapon(fallback);
 }
-
-}  // namespace
 
 float AimAngleError(const Tank* from, const GameObject* target, const GameMap* map) {
     const math::Vec3 d = map->ShortestDeltaXZ(target->position, from->position);
@@ -188,7 +195,7 @@ void Game::UpdateTanks(float dt) {
                             (ai && c->fire);
         if (wanted && tank.reloadTimer <= 0 && tank.respawnTick == 0) {
             Fire(*this, tank);
-            if (!IsClient()) CountAmmunition(*this, tank);
+            if (!IsClient()) ChargeRound(*this, tank);
             if (c) c->fire = false;
         }
 

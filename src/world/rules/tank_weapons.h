@@ -15,3 +15,9 @@ float AimAngleError(const Tank* from, const GameObject* target, const GameMap* m
 const WeaponDef& DefaultWeapon(const Game& game, int colour);
 // The input slot that drives the tank's unit, or null.
 const InputSlot* InputOf(const Game& game, const Tank& tank);
+// The projectiles one trigger pull of the weapon kind fires: a shotgun's pellets, a
+// flamethrower's fan, else one.
+int ShotsPerPull(int kind);
+// One trigger pull's round of the tank's weapon; at the last round the tank takes its colour's
+// default weapon again, which never runs out.
+void ChargeRound(const Game& game, Tank& tank);
