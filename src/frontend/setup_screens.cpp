@@ -252,6 +252,10 @@ bool FrontEndMenu::FinishColourSelect(bool network, bool campaign) {
             if (controller->tank && controller->tank->colour == kGreen) controller->isAi = false;
     }
     g.state = network || (map.scrolling && !campaign) ? GameState::Playing : GameState::PlayerSetup;
+    // Offline the round's clocks start with play, as they do from the player set-up: the time
+    // spent picking a device counts neither against the time limit nor the start's countdown.
+    // A host's lobby keeps the clock its clients share.
+    if (!network && g.state == GameState::Playing) g.ResetRoundTimers();
     if (g.teamGame && network) {
         PlayerRecord host{};  // the host's own player
         SetTextField(host.name, TextField(g.session->playerName));

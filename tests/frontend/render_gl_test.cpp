@@ -8,6 +8,7 @@
 
 #include "../platform/gfx/image_encode.h"
 #include "../shell/gl_support.h"
+#include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"
 #include "platform/os/files.h"
 #include "platform/os/tick.h"
@@ -258,6 +259,42 @@ TEST_F(RenderGl, NothingOfTheWorldShowsOverTheMinimap) {
     for (float x = 0.75f; x < 0.98f; x += 0.004f)
         for (float y = 0.02f; y < 0.25f; y += 0.004f) differing += At(covered, x, y) != At(elsewhere, x, y);
     EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour selection of a scrolling map and the player set-up of a one-screen map, drawn over
+// their worlds: the title, and on the set-up "Start Game", stand out white in their rows.
+TEST_F(RenderGl, TheSetUpScreensShowTheirTexts) {
+    struct Case {
+        const char* map;
+        GameState state;
+        const char* frame;
+        std::vector<float> rows;  // screen fractions of the texts' middles
+    } cases[] = {
+        {"Maps//supersize.map", GameState::ColourSelect, "colour-select", {0.175f}},
+        {"Maps//viaducts.map", GameState::PlayerSetup, "player-setup", {0.175f, 0.545f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        ASSERT_TRUE(game->LoadMap(c.map));
+        game->menu->BeginGameSetup();
+        game->menu->currentItem = 0;
+        game->state = c.state;
+        globalState.camera.SetPosition(0, game->map->gameViewHeight, 0);
+        const gfx::SurfaceData pixels = Frame(c.frame);
+        for (float row : c.rows) {
+            int white = 0;
+            for (float x = 0.35f; x < 0.65f; x += 0.002f)
+                for (float dy = -0.01f; dy <= 0.01f; dy += 0.005f) {
+                    const uint32_t p = At(pixels, x, row + dy);
+                    white += Red(p) > 220 && Green(p) > 220 && Blue(p) > 220;
+                }
+            EXPECT_GT(white, 20) << row;
+        }
+    }
 }
 
 }  // namespace

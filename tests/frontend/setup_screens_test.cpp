@@ -182,6 +182,33 @@ TEST_F(Setup, StartFinishesWithTheChosenBindings) {
     EXPECT_EQ(menu.deviceChoice[0], 0);
 }
 
+// Offline, the round's clocks start when play does: the time spent picking a device on a scrolling
+// map is neither taken from the time limit nor from the "Get Ready" countdown.
+TEST_F(Setup, AScrollingMapStartsTheRoundClockWhenTheDeviceIsPicked) {
+    game.map->scrolling = 1;
+    menu.BeginGameSetup();
+    ASSERT_EQ(game.state, GameState::ColourSelect);
+    const uint32_t shown = clock.Ticks();
+    EXPECT_EQ(game.roundStartTick, shown);
+    clock.Advance(20000);
+    Push(0, 0.9f);  // the first keyboard takes green
+    Start();
+    ASSERT_EQ(game.state, GameState::Playing);
+    EXPECT_EQ(game.roundStartTick, clock.Ticks());
+    EXPECT_EQ(game.startDelay, 2);
+
+    // A host's lobby shares its clock with the clients that joined it: it is not restarted.
+    game.session = new NetSession(std::make_shared<session::LoopbackNetwork>());
+    game.session->isHost = true;
+    menu.BeginGameSetup();
+    const uint32_t lobby = game.roundStartTick;
+    clock.Advance(20000);
+    Push(0, 0.9f);
+    Start();
+    ASSERT_EQ(game.state, GameState::Playing);
+    EXPECT_EQ(game.roundStartTick, lobby);
+}
+
 TEST_F(Setup, TheSetupCursorWalksOutwardAndChangesValues) {
     menu.BeginGameSetup();
     game.colourSlotAvailable = {true, true, true, false};
