@@ -5,6 +5,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include "platform/gfx/xfile_check.h"
 #include "platform/os/files.h"
 
 namespace gfx {
@@ -16,12 +17,12 @@ struct Collected {
     std::vector<uint32_t> indices, attributes;
 };
 
-// Adds the meshes of a node and its children, with the node transforms applied.
-bool Collect(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, Collected& out, std::string& why) {
-    aiMatrix4x4 global = parent * node.mTransformation;
+// Adds the meshes of one node with its transform applied.
+bool CollectNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& global, Collected& out, std::string& why) {
     aiMatrix3x3 normalMatrix(global);
     normalMatrix.Inverse().Transpose();
     for (unsigned m = 0; m < node.mNumMeshes; ++m) {
+        if (node.mMeshes[m] >= scene.mNumMeshes) return why = "a frame names a mesh that is not there", false;
         const aiMesh& mesh = *scene.mMeshes[node.mMeshes[m]];
         if (out.vertices.size() + mesh.mNumVertices > Mesh::kMaxVertices) return why = "too many vertices", false;
         uint32_t base = static_cast<uint32_t>(out.vertices.size());
@@ -43,15 +44,30 @@ bool Collect(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent
             for (unsigned k = 2; k < face.mNumIndices; ++k) {
                 if (out.attributes.size() >= Mesh::kMaxFaces) return why = "too many faces", false;
                 for (unsigned c : {0u, k - 1, k}) {
-                    if (face.mIndices[c] >= mesh.mNumVertices) return why = "a face points past the vertices", false;
+                    if (face.mIndices[c] >= mesh.mNumVertices)
+                        return why = "face " + std::to_string(f) + " uses vertex " + std::to_string(face.mIndices[c]) +
+                                     "; the mesh has " + std::to_string(mesh.mNumVertices),
+                               false;
                     out.indices.push_back(base + face.mIndices[c]);
                 }
                 out.attributes.push_back(mesh.mMaterialIndex);
             }
         }
     }
-    for (unsigned c = 0; c < node.mNumChildren; ++c)
-        if (!Collect(scene, *node.mChildren[c], global, out, why)) return false;
+    return true;
+}
+
+// Every node's meshes with the node transforms applied, parents before children, walked with a
+// stack of our own: the depth of the tree is the file's to choose.
+bool Collect(const aiScene& scene, Collected& out, std::string& why) {
+    std::vector<std::pair<const aiNode*, aiMatrix4x4>> pending{{scene.mRootNode, aiMatrix4x4()}};
+    while (!pending.empty()) {
+        auto [node, parent] = pending.back();
+        pending.pop_back();
+        aiMatrix4x4 global = parent * node->mTransformation;
+        if (!CollectNode(scene, *node, global, out, why)) return false;
+        for (unsigned c = node->mNumChildren; c-- > 0;) pending.emplace_back(node->mChildren[c], global);
+    }
     return true;
 }
 
@@ -91,6 +107,9 @@ bool LoadMeshFromX(Device& device, std::string_view path, LoadedMesh& out, std::
     std::vector<uint8_t> bytes;
     std::string why;
     if (!os::ReadFile(os::ResolvePath(path), bytes, &why)) return fail(why);
+    // Our own bounds first: the importer recurses as deep as the frames nest and allocates what
+    // the counts say before it reads them.
+    if (!CheckXFile(bytes, why)) return fail(why);
     Assimp::Importer importer;
     // The importer turns the file into right-handed coordinates with counter-clockwise faces and
     // texture rows from the bottom; these steps turn it back to the file's own conventions.
@@ -99,7 +118,7 @@ bool LoadMeshFromX(Device& device, std::string_view path, LoadedMesh& out, std::
     if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE))
         return fail(importer.GetErrorString());
     Collected c;
-    if (!Collect(*scene, *scene->mRootNode, aiMatrix4x4(), c, why)) return fail(why);
+    if (!Collect(*scene, c, why)) return fail(why);
     if (c.attributes.empty()) return fail("the file has no faces");
     auto mesh = Mesh::Create(device, static_cast<uint32_t>(c.attributes.size()), static_cast<uint32_t>(c.vertices.size()));
     if (!mesh) return fail("the mesh is too large");
