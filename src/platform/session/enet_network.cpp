@@ -488,6 +488,7 @@ public:
         ENetHost* host = enet_host_create(&address, std::max<size_t>(1, options.maxClients), 1, 0, 0);
         if (!host) return nullptr;
         host->maximumPacketSize = options.maxMessageBytes;
+        host->duplicatePeers = std::max<size_t>(1, options.maxClientsPerAddress);
         return std::make_unique<EnetHost>(host, protocol, options);
     }
 

@@ -1,5 +1,7 @@
 #include "platform/session/enet_testing.h"
 
+#include <netinet/in.h>
+
 #include "platform/session/enet_common.h"
 
 namespace session::testing {
@@ -28,8 +30,11 @@ struct RawPeer::Impl {
     }
 };
 
-RawPeer::RawPeer() : impl_(std::make_unique<Impl>()) {
-    if (enet::Start()) impl_->host = enet_host_create(nullptr, 1, 1, 0, 0);
+RawPeer::RawPeer(uint32_t bindIp) : impl_(std::make_unique<Impl>()) {
+    if (!enet::Start()) return;
+    ENetAddress address{};
+    address.host = htonl(bindIp);
+    impl_->host = enet_host_create(bindIp ? &address : nullptr, 1, 1, 0, 0);
 }
 
 RawPeer::~RawPeer() {

@@ -12,7 +12,8 @@ namespace session::testing {
 
 class RawPeer {
 public:
-    RawPeer();
+    // Bound to the IPv4 address `bindIp` (host byte order), or to any with 0.
+    explicit RawPeer(uint32_t bindIp = 0);
     ~RawPeer();
     RawPeer(const RawPeer&) = delete;
     RawPeer& operator=(const RawPeer&) = delete;

@@ -89,6 +89,9 @@ struct HostOptions {
     uint16_t port = kDefaultPort;  // 0 picks a free port (see Host::Port)
     std::string sessionName;       // sent in enumeration answers, made fit with FitName
     size_t maxClients = 32;        // connections beyond this are not answered
+    // Connections from one IP address beyond this are not answered, so that one machine cannot
+    // hold every slot. Eight is a whole game's players behind one router.
+    size_t maxClientsPerAddress = 8;
     uint32_t helloTimeoutMs = 3000;  // a connection that has not said a valid hello by then is dropped
     uint32_t timeoutMs = 10000;      // a client silent this long is dropped
     size_t maxMessageBytes = 1 << 20;  // longer messages are neither sent nor accepted

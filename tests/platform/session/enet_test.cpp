@@ -119,6 +119,26 @@ TEST_F(Enet, ConnectionThatNeverSaysHelloIsDroppedAndHearsNothing) {
     ASSERT_TRUE(Until([&] { return player.seen.Count(EventKind::Received) == 1; }));
 }
 
+TEST_F(Enet, OneAddressHoldsNoMoreThanItsShareOfTheSlots) {
+    HostOptions o = Options("Arena");
+    o.maxClients = 12;
+    o.maxClientsPerAddress = 3;
+    HostEnd& h = StartHost(o);
+    // Connections from 127.0.0.2 that never say hello: only three are answered.
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    int answered = 0;
+    for (int i = 0; i < 8; ++i) {
+        flood.push_back(std::make_unique<RawPeer>(Loopback(2)));
+        answered += WithHosts([&] { return flood.back()->Connect(h.address, 300); });
+    }
+    EXPECT_EQ(answered, 3);
+    // Players from elsewhere still join.
+    for (const char* name : {"Alice", "Bob"}) {
+        ClientEnd& player = NewClient();
+        EXPECT_TRUE(Join(player, h, name)) << name;
+    }
+}
+
 TEST_F(Enet, FirstMessageThatIsNoValidHelloIsRefused) {
     HostEnd& h = StartHost();
     auto hello = wire::EncodeHello(kProtocol, "Name");
