@@ -75,6 +75,7 @@ TEST_F(TextureFontTest, ExtentIsTheWidestLineByTheNumberOfLines) {
         {"b\nab\n", {a + b, 3 * kCell}},
         // Bytes without a glyph count for nothing: control bytes, DEL and everything from 128.
         {std::string("a\x01\tb\x7F\x80\xE9\xFF", 8), {a + b, kCell}},
+        {"a\x7F" "b", {a + b, kCell}},  // DEL between glyphs does not pull the next one back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,6 +111,23 @@ TEST_F(TextureFontTest, QuadsStartAtTheTextPositionAndAdvanceByTheExtent) {
     EXPECT_GT(cross(v[3], v[4], v[5]), 0);
     const float texels = float(font.GlyphTexture()->Width());
     EXPECT_FLOAT_EQ((v[2].u - v[0].u) * texels, v[2].x - v[0].x);
+}
+
+TEST_F(TextureFontTest, BytesWithoutAGlyphBetweenGlyphsDrawNothingAndMoveNothing) {
+    const float scale = 0.05f;
+    ASSERT_TRUE(font.DrawText(-0.5f, 0, 0, scale, scale, 0xFFFFFFFF, "AB"));
+    const std::vector<Vertex> plain = Drawn();
+    ASSERT_EQ(plain.size(), 12u);
+    for (const char* text : {"A\x7F" "B", "A\x01\x1F" "B", "A\x80\xFF" "B"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(font.DrawText(-0.5f, 0, 0, scale, scale, 0xFFFFFFFF, text));
+        const std::vector<Vertex> v = Drawn();
+        ASSERT_EQ(v.size(), plain.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            EXPECT_EQ(v[i].x, plain[i].x) << i;
+            EXPECT_EQ(v[i].u, plain[i].u) << i;
+        }
+    }
 }
 
 TEST_F(TextureFontTest, CentringFlags) {
