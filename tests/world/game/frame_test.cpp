@@ -8,6 +8,7 @@
 #include "world/game/frame_step.h"
 #include "game_fixture.h"
 #include "world/map/game_map.h"
+#include "world/objects/base.h"
 #include "world/objects/tank.h"
 
 namespace {
@@ -510,6 +511,78 @@ TEST_F(FrameTest, EnterDismissesTheCampaignHintForTheRound) {
     game.keyState[kReturn] = 0;
     EXPECT_EQ(game.activeHint, nullptr);
     EXPECT_EQ(map.hints[0].visible, 0);
+    game.map = nullptr;
+}
+
+TEST_F(FrameTest, AHintInViewIsShownButNotUnderThePauseMenu) {
+    GameMap map{nullptr, nullptr};
+    map.hints.emplace_back(nullptr, "Gold!", 0, 0, 0, 0, MapHint::kMapHintKind);
+    game.map = &map;
+    game.campaignLevel = 1;
+    Camera& camera = globalState.camera;
+    const Camera saved = camera;
+    camera.viewMinX = camera.viewMinZ = -50;
+    camera.viewMaxX = camera.viewMaxZ = 50;
+    StartRound();
+    game.pauseStartTick = clock.Ticks();
+    menu.pauseMenuShown = true;
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network);
+        if (network) Session(true, true);
+        game.Tick(5);
+        EXPECT_EQ(game.activeHint, nullptr);
+    }
+    menu.pauseMenuShown = false;
+    game.Tick(5);
+    EXPECT_EQ(game.activeHint, &map.hints[0]);
+    camera = saved;
+    game.activeHint = nullptr;
+    game.map = nullptr;
+}
+
+TEST_F(FrameTest, AnOfflinePauseHoldsTheRoundsEndButANetworkOneDoesNot) {
+    GameMap map{nullptr, nullptr};
+    map.options.timeLimit = 10;
+    game.map = &map;
+    struct Case {
+        const char* name;
+        int campaignLevel;
+        int baseTeams;  // 1: every base of one team
+        bool network;
+        GameState paused, resumed;
+    } cases[] = {
+        {"a base victory", 0, 1, false, GameState::Playing, GameState::RoundOver},
+        {"the time limit", 0, 2, false, GameState::Playing, GameState::Playing},
+        {"a mission's gold gathered", 1, 2, false, GameState::Playing, GameState::MissionEnding},
+        {"a network base victory", 0, 1, true, GameState::RoundOver, GameState::RoundOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.ClearWorld();
+        game.suddenDeath = false;
+        game.campaignLevel = c.campaignLevel;
+        map.campaign.winCondition = kWinGather;
+        map.campaign.goldTarget = 100;
+        if (c.network) Session(true, true);
+        Tank* tank = AddTank(0, 0, true);
+        tank->controller->gold = 200;
+        for (int team = 0; team < 2; ++team)
+            game.bases.push_back(new Base({}, 10.0f * team, 0, 10, team % c.baseTeams, team, &map, 100, 0, ~team));
+        StartRound();
+        game.roundStartTick = clock.Ticks() - 20000;  // 10 s past the limit
+        game.pauseStartTick = clock.Ticks();
+        menu.pauseMenuShown = true;
+        game.Tick(5);
+        EXPECT_EQ(game.state, c.paused);
+        EXPECT_FALSE(game.suddenDeath);
+        menu.pauseMenuShown = false;
+        game.Tick(5);
+        EXPECT_EQ(game.state, c.resumed);
+        EXPECT_EQ(game.suddenDeath, c.baseTeams == 2 && c.campaignLevel == 0);
+        delete game.session;
+        game.session = nullptr;
+    }
+    game.ClearWorld();
     game.map = nullptr;
 }
 
