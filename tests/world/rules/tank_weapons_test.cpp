@@ -3,6 +3,7 @@
 #include "net/net_player.h"
 #include "net/net_session.h"
 #include "rules_fixture.h"
+#include "world/game/rounds_fixture.h"
 #include "world/ai/tank_controller.h"
 #include "world/rules/tank_weapons.h"
 
@@ -181,6 +182,38 @@ TEST_F(TankWeaponsTest, ABuildOnABlockedSpotOrWithoutAModeCostsNothing) {
     game.UpdateTanks(1);
     EXPECT_EQ(game.turrets.size(), 1u);
     EXPECT_EQ(c.gold, 500);
+}
+
+TEST_F(TankWeaponsTest, OnlyThePlayerWhoPressedHearsThatTheSpotIsBlocked) {
+    constexpr size_t kBuildErrorSound = 8;
+    int plays = 0;
+    std::vector<std::unique_ptr<audio::SoundBuffer>> buffers;
+    buffers.push_back(std::make_unique<tvtest::CountingBuffer>(&plays));
+    game.sounds[kBuildErrorSound] = new Sound(std::move(buffers), 0);
+    game.soundOn = true;
+    Tank* other = AddTank(1, 1, 20, 0, true);
+    AddTurret(1, 0, -5);  // in front of each
+    AddTurret(1, 20, -5);
+    auto press = [&] {
+        for (Tank* t : {tank, other}) {
+            t->SetMode(1);
+            t->controller->gold = 500;
+            t->controller->buildTimer = 0;
+            Input(*t).buttonA = 1;
+        }
+        game.UpdateTanks(1);
+    };
+    // The host hears its own player's blocked build, not a peer's.
+    Host();
+    game.localTank = tank;
+    press();
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(game.turrets.size(), 2u);
+    // Offline both players sit at this machine.
+    delete game.session;
+    game.session = nullptr;
+    press();
+    EXPECT_EQ(plays, 3);
 }
 
 TEST_F(TankWeaponsTest, AMagneticTowerBringsItsFieldAndTheModeSwitchNeedsResearch) {
