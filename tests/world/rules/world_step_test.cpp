@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "net/net_session.h"
@@ -211,6 +212,27 @@ TEST_F(WorldStepTest, TurretsAndBasesFireAtAnEnemyInRange) {
         }
     }
     EXPECT_EQ(kinds, (std::set<int>{Projectile::kTurretGun, Projectile::kBaseMissile}));
+}
+
+TEST_F(WorldStepTest, ABaseMissileAtATargetRightBelowItsLaunchPointLeavesLevel) {
+    NetSession& session = Host();
+    Base* base = AddBase(1, 0, -30);
+    // Right under the launch point, 3 units out at angle 0.
+    Turret* target = AddTurret(0, 0, -27);
+    base->turretAngle = 0;
+    base->target = target;
+    base->rescanTimer = 1e9f;
+    base->reload = 0;
+    game.Step(1);
+    // The missile strikes at once; what was fired is in the event for the clients.
+    const auto fired = std::find_if(session.eventsToAll.begin(), session.eventsToAll.end(), [](const NetEvent* e) {
+        return e->words[0] == int32_t(NetEventCode::GuidedProjectileFired) && e->Int(40) == Projectile::kBaseMissile;
+    });
+    ASSERT_NE(fired, session.eventsToAll.end());
+    const NetEvent& e = **fired;
+    EXPECT_EQ(e.Float(16), 0);
+    EXPECT_EQ(e.Float(20), 0);
+    EXPECT_EQ(e.Float(24), currentTuning.weapons[Projectile::kBaseMissile].speed);
 }
 
 TEST_F(WorldStepTest, AColourHasAtMostAHundredShips) {
