@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "net/net_player.h"
 #include "net/net_session.h"
@@ -138,6 +139,29 @@ TEST_F(TankWeaponsTest, BasicControlTurnsTheMoveByTheHeading) {
     game.UpdateTanks(1);
     EXPECT_NEAR(tank->control.x, -1, 1e-5);
     EXPECT_NEAR(tank->control.z, 0, 1e-5);
+}
+
+TEST_F(TankWeaponsTest, SteeringThatIsNotANumberCountsAsNone) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    InputSlot& in = Input(*tank);
+    for (uint8_t basic : {0, 1}) {
+        SCOPED_TRACE(int(basic));
+        in = InputSlot();
+        in.basic = basic;
+        in.moveX = nan;
+        in.moveY = -inf;
+        in.moveZ = 1;
+        in.turn = inf;
+        tank->heading = 0;
+        game.UpdateTanks(1);
+        EXPECT_EQ(tank->control.x, 0);
+        EXPECT_EQ(tank->control.y, 0);
+        EXPECT_NEAR(tank->control.z, -1 + 2 * (1 - basic), 1e-5);
+        EXPECT_EQ(tank->turn, 0);
+        game.Step(1);
+        EXPECT_TRUE(std::isfinite(tank->position.x) && std::isfinite(tank->position.z) &&
+                    std::isfinite(tank->heading));
+    }
 }
 
 TEST_F(TankWeaponsTest, BuildingATurretInFrontCostsGoldAndWaitsForTheCountdown) {
