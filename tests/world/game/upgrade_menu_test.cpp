@@ -312,6 +312,24 @@ TEST_F(UpgradeMenuTest, AHeldStickStepsEveryElevenTicksPastHiddenEntries) {
     EXPECT_EQ(upgrades->upgradeCursor, kExitResearch);
 }
 
+TEST_F(UpgradeMenuTest, ACursorThatNamesNoEntryIsAClosedMenu) {
+    StartRound();
+    upgrades->gold = 1000;
+    for (int cursor : {-1, kUpgradeMenuEntries, 1000}) {
+        SCOPED_TRACE(cursor);
+        upgrades->upgradeCursor = cursor;
+        game.HandleUpgradeMenu(tank);
+        EXPECT_EQ(upgrades->upgradeCursor, kClosed);
+        // Neither a step nor fire reads an entry that is not there.
+        pad.turn = 1;
+        upgrades->menuRepeat = 0;
+        Choose(cursor);
+        pad.turn = 0;
+        EXPECT_EQ(upgrades->upgradeCursor, kClosed);
+        EXPECT_FLOAT_EQ(upgrades->gold, 1000);
+    }
+}
+
 TEST_F(UpgradeMenuTest, ExitClosesTheMenuUnlessTheTankWaitsToBeRebuilt) {
     StartRound();
     Choose(kExitResearch);
