@@ -160,6 +160,15 @@ TEST_F(WorldStepTest, CratesComeAtIntervalsOnlyFromAMapThatListsThem) {
     EXPECT_LE(game.crateCountdown, 750);
 }
 
+TEST_F(WorldStepTest, AMapWithNoRoomForACrateTriesAgainInTheNextStep) {
+    UseMap(100, false, {Box(-60, -60, 60, 60)});  // one wall over all of it
+    map->options.crateWeapons = {5};
+    game.crateCountdown = 0;
+    Steps(3);
+    EXPECT_TRUE(game.crates.empty());
+    EXPECT_LT(game.crateCountdown, 0) << "still due";
+}
+
 TEST_F(WorldStepTest, AVolcanoThrowsGoldOnlyWithinTheTimeLimit) {
     Volcano* v = new Volcano(map.get(), nullptr, 0, 0, 0, 0);
     game.volcanoes.push_back(v);
