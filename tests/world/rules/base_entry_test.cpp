@@ -97,5 +97,30 @@ TEST_F(BaseEntryTest, WithoutABaseATankWaitsForeverOfflineAndComesBackAnywhereIn
     EXPECT_EQ(e.words[7], t->id);
 }
 
+TEST_F(BaseEntryTest, AMenuWithNoEntryEnabledStillOpensAndTheSearchEnds) {
+    AddBase(0, 0, 0);
+    Tank* t = AddTank(0, 0, 0, 0, true);
+    for (UpgradeMenuItem& item : game.upgradeMenu) item.enabled = false;
+    game.UpdateBaseDoors(*t);
+    EXPECT_TRUE(t->menuOpen);
+    EXPECT_EQ(t->controller->upgradeCursor, 2);
+}
+
+TEST_F(BaseEntryTest, ANetworkRespawnOnAMapWithoutAFreeSpotKeepsTheTankWhereItDied) {
+    UseMap(100, false, {Box(-60, -60, 60, 60)});  // one wall over all of it
+    NetSession& session = Host();
+    map->respawnDelay = 2;
+    Tank* t = AddTank(0, 0, 5, 7, true);
+    game.RespawnTank(*t);
+    EXPECT_EQ(t->position.x, 5);
+    EXPECT_EQ(t->position.z, 7);
+    EXPECT_EQ(t->gridCell, map->CellIndexAt(5, 7));
+    EXPECT_EQ(t->respawnTick, clock.Ticks() + 2000);
+    ASSERT_FALSE(session.eventsToAll.empty());
+    const NetEvent& e = *session.eventsToAll.back();
+    EXPECT_EQ(e.Float(12), 5);
+    EXPECT_EQ(e.Float(16), 7);
+}
+
 }  // namespace
 }  // namespace rulestest
