@@ -128,11 +128,12 @@ public:
             1000 * cpu_ / frames, double(mainAllocations) / frames, tankCount_, stateAtEnd_, projectilesAtEnd_, particlesAtEnd_);
 #ifdef TV_HAVE_GFX_COUNTERS
         std::printf("per_frame draws=%.1f states=%.1f uniforms=%.1f uniforms_changed=%.1f bytes=%.0f batches=%.1f "
-                    "sprites=%.1f sprite_textures_per_pass=%.1f\n",
+                    "sprites=%.1f sprite_groups=%.1f resources_created=%.2f\n",
                     double(counted_.draws) / frames, double(counted_.stateChanges) / frames,
                     double(counted_.uniformUploads) / frames, double(counted_.uniformChanges) / frames,
                     double(counted_.bytesUploaded) / frames, double(counted_.spriteBatches) / frames,
-                    double(counted_.sprites) / frames, double(counted_.spriteTextureRuns) / frames);
+                    double(counted_.sprites) / frames, double(counted_.spriteGroups) / frames,
+                    double(counted_.resourcesCreated) / frames);
 #endif
     }
 

@@ -1,9 +1,13 @@
 #include "platform/gfx/device.h"
 
+#include "platform/gfx/counters.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace gfx {
+
+Counters counters;
 
 uint32_t SurfaceData::Pixel(uint32_t x, uint32_t y) const {
     uint32_t v = 0;
@@ -132,6 +136,7 @@ Result Device::Reset(const PresentParams& params) {
 Result Device::Present() {
     PollLoss();
     if (loss_ != LossState::Operational) return Result::DeviceLost;
+    ++counters.presents;
     return DoPresent();
 }
 
@@ -163,6 +168,8 @@ void Device::SetRenderState(RenderState state, uint32_t value) {
         recording_->render_[i] = true;
         return;
     }
+    if (state_.render[i] == value) return;
+    ++counters.stateChanges;
     state_.render[i] = value;
     dirty_ |= kDirtyRender;
 }
@@ -175,6 +182,8 @@ void Device::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t valu
         recording_->samplers_[sampler][i] = true;
         return;
     }
+    if (state_.samplers[sampler][i] == value) return;
+    ++counters.stateChanges;
     state_.samplers[sampler][i] = value;
     dirty_ |= kDirtySampler;
 }
@@ -192,6 +201,8 @@ void Device::SetTextureStageState(uint32_t stage, TextureStageState state, uint3
         recording_->stages_[stage][i] = true;
         return;
     }
+    if (state_.stages[stage][i] == value) return;
+    ++counters.stateChanges;
     state_.stages[stage][i] = value;
     dirty_ |= kDirtyStage;
 }
@@ -208,6 +219,8 @@ void Device::SetTexture(uint32_t stage, const Texture* texture) {
         recording_->textures_[stage] = true;
         return;
     }
+    if (state_.textures[stage] == texture) return;
+    ++counters.stateChanges;
     state_.textures[stage] = texture;
     dirty_ |= kDirtyTexture;
 }
@@ -232,6 +245,7 @@ void Device::SetTransform(TransformType type, const math::Mat4& matrix) {
         recording_->transforms_[i] = true;
         return;
     }
+    ++counters.stateChanges;
     TransformSlot(state_, type) = matrix;
     dirty_ |= kDirtyTransform;
 }
@@ -246,6 +260,7 @@ void Device::SetMaterial(const Material& material) {
         recording_->material_ = true;
         return;
     }
+    ++counters.stateChanges;
     state_.material = material;
     dirty_ |= kDirtyMaterial;
 }
@@ -293,6 +308,7 @@ void Device::SetViewport(const Viewport& viewport) {
         recording_->viewport_ = true;
         return;
     }
+    ++counters.stateChanges;
     state_.viewport = viewport;
     dirty_ |= kDirtyViewport;
 }
@@ -303,11 +319,15 @@ void Device::SetVertexFormat(uint32_t format) {
         recording_->vertexFormat_ = true;
         return;
     }
+    if (state_.vertexFormat == format) return;
+    ++counters.stateChanges;
     state_.vertexFormat = format;
     dirty_ |= kDirtyStream;
 }
 
 void Device::SetStreamSource(const VertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) {
+    if (state_.stream == buffer && state_.streamOffset == offsetBytes && state_.streamStride == stride) return;
+    ++counters.stateChanges;
     state_.stream = buffer;
     state_.streamOffset = offsetBytes;
     state_.streamStride = stride;
@@ -315,6 +335,8 @@ void Device::SetStreamSource(const VertexBuffer* buffer, uint32_t offsetBytes, u
 }
 
 void Device::SetIndices(const IndexBuffer* buffer) {
+    if (state_.indices == buffer) return;
+    ++counters.stateChanges;
     state_.indices = buffer;
     dirty_ |= kDirtyStream;
 }
@@ -337,7 +359,7 @@ bool Device::ValidDraw(const DrawCall& call) const {
 bool Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
     DrawCall call{type, false, startVertex, 0, primitiveCount};
     if (!ValidDraw(call)) return false;
-    if (loss_ == LossState::Operational) DoDraw(call);
+    if (loss_ == LossState::Operational) ++counters.draws, DoDraw(call);
     return true;
 }
 
@@ -345,7 +367,7 @@ bool Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t baseVertex, uint3
                                   uint32_t primitiveCount) {
     DrawCall call{type, true, baseVertex, startIndex, primitiveCount};
     if (!ValidDraw(call)) return false;
-    if (loss_ == LossState::Operational) DoDraw(call);
+    if (loss_ == LossState::Operational) ++counters.draws, DoDraw(call);
     return true;
 }
 

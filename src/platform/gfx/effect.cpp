@@ -251,14 +251,23 @@ uint32_t Effect::Begin() {
 bool Effect::BeginPass(uint32_t pass) {
     if (!begun_ || pass >= desc_.techniques[technique_].passes.size()) return false;
     activePass_ = static_cast<int>(pass);
-    committed_ = values_;
-    ++commitRevision_;
+    Commit();
     if (Device* d = GetDevice()) d->SetActiveEffect(this);
     return true;
 }
 
 void Effect::CommitChanges() {
     if (activePass_ < 0) return;
+    Commit();
+}
+
+void Effect::Commit() {
+    // Bit for bit, so that a change of sign of a zero still reaches the program.
+    bool same = true;
+    for (size_t i = 0; i < values_.size() && same; ++i)
+        same = values_[i].texture == committed_[i].texture &&
+               std::memcmp(values_[i].f.data(), committed_[i].f.data(), sizeof values_[i].f) == 0;
+    if (same) return;
     committed_ = values_;
     ++commitRevision_;
 }

@@ -97,7 +97,7 @@ public:
     // Values as set, and as committed for drawing, in the order of Desc().params.
     const std::vector<Value>& Values() const { return values_; }
     const std::vector<Value>& Committed() const { return committed_; }
-    // Bumped whenever the committed values change.
+    // Bumped whenever the committed values change; never 0.
     uint64_t CommitRevision() const { return commitRevision_; }
 
     // Drops every reference to a texture that is being destroyed.
@@ -105,13 +105,15 @@ public:
 
 private:
     int Find(std::string_view name, EffectParamType type) const;
+    // Takes the set values for drawing; the revision moves only when one of them differs.
+    void Commit();
 
     EffectDesc desc_;
     int technique_ = -1;
     int activePass_ = -1;
     bool begun_ = false;
     std::vector<Value> values_, committed_;
-    uint64_t commitRevision_ = 0;
+    uint64_t commitRevision_ = 1;
 };
 
 // Reads, parses and creates an effect; null with the reason in `error` when the file is missing,

@@ -1,5 +1,7 @@
 #include "platform/gfx/gl_device.h"
 
+#include "platform/gfx/counters.h"
+
 #include "platform/events/sdl_client_area.h"
 
 #include <algorithm>
@@ -280,7 +282,10 @@ public:
         GLuint program = 0;
         std::vector<std::array<GLint, 5>> locations;  // per parameter; a material uses all five
         GLint clipFix = -1;
-        uint64_t uploaded = 0;
+        uint64_t uploaded = 0;  // the commit revision last uploaded (0: none yet)
+        // Per parameter, the floats this program was last given, and whether it has any yet.
+        std::vector<std::array<float, 17>> last;
+        std::vector<bool> lastValid;
         std::array<float, 4> clip{};
         bool clipValid = false;
     };
@@ -334,6 +339,8 @@ public:
                     if (param.type == EffectParamType::Texture) glUniform1i(loc[0], unit++);
                     pass.locations.push_back(loc);
                 }
+                pass.last.resize(d.params.size());
+                pass.lastValid.assign(d.params.size(), false);
                 pass.clipFix = glGetUniformLocation(pass.program, "tv_ClipFix");
             }
         }
@@ -883,29 +890,44 @@ bool GlDevice::ApplyEffect(GlEffect& effect) {
     UseProgram(pass->program);
     const auto& params = effect.Desc().params;
     const auto& values = effect.Committed();
-    bool upload = pass->uploaded != effect.CommitRevision();
+    // A program keeps its uniforms: only parameters whose value differs from what this program
+    // was last given are uploaded.
+    const bool committed = pass->uploaded != effect.CommitRevision();
     GLuint unit = 0;
     for (size_t i = 0; i < params.size(); ++i) {
         const auto& loc = pass->locations[i];
         const float* f = values[i].f.data();
-        switch (params[i].type) {
+        const EffectParamType type = params[i].type;
+        if (type == EffectParamType::Texture) {
+            BindTexture(unit++, TextureName(values[i].texture), effect.Samplers()[i]);
+            continue;
+        }
+        if (!committed) continue;
+        const size_t bytes = (type == EffectParamType::Float    ? 1
+                              : type == EffectParamType::Vector ? 4
+                              : type == EffectParamType::Matrix ? 16
+                                                                : 17) *
+                             sizeof(float);
+        if (pass->lastValid[i] && std::memcmp(pass->last[i].data(), f, bytes) == 0) continue;
+        std::memcpy(pass->last[i].data(), f, bytes);
+        pass->lastValid[i] = true;
+        ++counters.uniformChanges;
+        ++counters.uniformUploads;
+        switch (type) {
             case EffectParamType::Float:
-                if (upload) glUniform1f(loc[0], f[0]);
+                glUniform1f(loc[0], f[0]);
                 break;
             case EffectParamType::Vector:
-                if (upload) glUniform4fv(loc[0], 1, f);
+                glUniform4fv(loc[0], 1, f);
                 break;
             case EffectParamType::Matrix:
-                if (upload) glUniformMatrix4fv(loc[0], 1, GL_FALSE, f);
+                glUniformMatrix4fv(loc[0], 1, GL_FALSE, f);
                 break;
             case EffectParamType::Material:
-                if (upload) {
-                    for (int k = 0; k < 4; ++k) glUniform4fv(loc[k], 1, f + 4 * k);
-                    glUniform1f(loc[4], f[16]);
-                }
+                for (int k = 0; k < 4; ++k) glUniform4fv(loc[k], 1, f + 4 * k);
+                glUniform1f(loc[4], f[16]);
                 break;
             case EffectParamType::Texture:
-                BindTexture(unit++, TextureName(values[i].texture), effect.Samplers()[i]);
                 break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/counters.h"
 #include "platform/gfx/device.h"
 
 namespace gfx {
@@ -9,6 +10,7 @@ namespace gfx {
 Resource::Resource(Device& device, Pool pool, bool counted)
     : link_(device.Link()), pool_(pool), counted_(counted) {
     device.CountResource(pool, counted, +1);
+    ++counters.resourcesCreated;
 }
 
 Resource::~Resource() {
@@ -72,6 +74,7 @@ void Texture::UnlockRect(uint32_t level) {
     if (level >= locked_.size() || !locked_[level]) return;
     locked_[level] = false;
     ++revision_;
+    if (level < data_.size()) counters.bytesUploaded += data_[level].size();
     LevelChanged(level);
 }
 
@@ -106,6 +109,7 @@ void Buffer::Unlock() {
     if (!locked_) return;
     locked_ = false;
     ++revision_;
+    counters.bytesUploaded += lockSize_;
     Changed(lockOffset_, lockSize_, discard_);
 }
 

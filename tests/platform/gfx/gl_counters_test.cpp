@@ -1,0 +1,102 @@
+// What the OpenGL device asks of the driver, by the drawing layer's counters, with the pictures
+// that show nothing was lost by asking less.
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+#include "platform/gfx/counters.h"
+#include "platform/gfx/effect.h"
+
+
+namespace {
+
+using namespace gfx;
+using gltest::ColorNear;
+using gltest::GlTest;
+using gltest::kSize;
+
+// Two techniques over the same parameters: the colour times a gain, on a square scaled by size.
+constexpr const char* kTwoTechniques =
+    "@effect 1\n"
+    "@param vector colour\n"
+    "@param float gain\n"
+    "@param matrix place\n"
+    "@technique Plain\n"
+    "@pass\n"
+    "@vertex\n"
+    "void main() { gl_Position = mul(vec4(inPosition, 1.0), place); }\n"
+    "@fragment\n"
+    "void main() { outColor = colour * gain; }\n"
+    "@technique Inverted\n"
+    "@pass\n"
+    "@vertex\n"
+    "void main() { gl_Position = mul(vec4(inPosition, 1.0), place); }\n"
+    "@fragment\n"
+    "void main() { outColor = vec4(1.0) - colour * gain; }\n";
+
+class GlCounters : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        EffectDesc desc;
+        std::string error;
+        ASSERT_TRUE(ParseEffect(kTwoTechniques, desc, &error)) << error;
+        effect = device->CreateEffect(desc, &error);
+        ASSERT_TRUE(effect) << error;
+        quad = gltest::MakeQuad(*device, -1, -1, 1, 1);
+        device->SetRenderState(RenderState::CullMode, Cull::None);
+        device->SetRenderState(RenderState::ZEnable, false);
+    }
+
+    // Draws the square with the technique in one pass, committing `set`'s values before the
+    // draw; returns the parameter uploads the draw took.
+    template <typename Set>
+    uint64_t Draw(const char* technique, Set set) {
+        EXPECT_TRUE(effect->SetTechnique(technique));
+        effect->Begin();
+        effect->BeginPass(0);
+        set();
+        effect->CommitChanges();
+        const uint64_t before = counters.uniformUploads;
+        EXPECT_TRUE(quad->DrawSubset(0));
+        const uint64_t uploads = counters.uniformUploads - before;
+        effect->EndPass();
+        effect->End();
+        return uploads;
+    }
+
+    Color Centre() { return ReadBack().Pixel(kSize / 2, kSize / 2); }
+
+    std::unique_ptr<Effect> effect;
+    std::unique_ptr<Mesh> quad;
+};
+
+TEST_F(GlCounters, AnEffectUploadsOnlyTheParametersThatChangedForItsProgram) {
+    const math::Mat4 place = math::Scaling(0.5f, 0.5f, 1) * math::Translation(0, 0, 0.5f);
+    auto nothing = [] {};
+    auto setAll = [&] {
+        effect->SetVector("colour", {0.2f, 0.4f, 0.6f, 1});
+        effect->SetFloat("gain", 1);
+        effect->SetMatrix("place", place);
+    };
+    device->Clear(kClearTarget, 0xFF000000, 1, 0);
+    EXPECT_EQ(Draw("Plain", setAll), 3u) << "a program's first draw gives it every parameter";
+    EXPECT_TRUE(ColorNear(Centre(), 0xFF336699));
+    EXPECT_EQ(Draw("Plain", nothing), 0u);
+    EXPECT_EQ(Draw("Plain", setAll), 0u) << "the same values set again";
+
+    EXPECT_EQ(Draw("Plain", [&] { effect->SetFloat("gain", 0.5f); }), 1u);
+    EXPECT_TRUE(ColorNear(Centre(), 0xFF1A334C)) << "the new gain reached the picture";
+
+    // The other technique's program has seen nothing yet; back on the first, nothing is stale.
+    EXPECT_EQ(Draw("Inverted", nothing), 3u);
+    EXPECT_TRUE(ColorNear(Centre(), 0xFFE5CCB3));
+    EXPECT_EQ(Draw("Plain", [&] { effect->SetFloat("gain", 1); }), 1u);
+    EXPECT_TRUE(ColorNear(Centre(), 0xFF336699));
+    EXPECT_EQ(Draw("Inverted", nothing), 1u) << "only the gain changed since this program's last draw";
+    EXPECT_TRUE(ColorNear(Centre(), 0xFFCC9966));
+    // A zero's sign is a change of value.
+    EXPECT_EQ(Draw("Inverted", [&] { effect->SetFloat("gain", -0.0f); }), 1u);
+    EXPECT_EQ(Draw("Inverted", [&] { effect->SetFloat("gain", 0.0f); }), 1u);
+}
+
+}  // namespace
