@@ -91,13 +91,15 @@ protected:
         return draws;
     }
     const gfx::Texture* TextureOf(int entry) { return globalState.textures[size_t(entry)]->GetTexture(); }
-    // Texture-table entries of the sprites drawn, in order.
+    // Texture-table entries of the sprites drawn, one per sprite, in order (sprites of one
+    // texture that overlap nothing drawn between them come in one draw).
     std::vector<int> SpriteTextures() {
         std::vector<int> entries;
         for (const gfx::DrawRecord& d : device->Draws()) {
             if (d.state.vertexFormat != gfx::kFormatScreenColorTex) continue;
             for (int e = 0; e < GlobalState::kTextureCount; ++e)
-                if (d.state.textures[0] && d.state.textures[0] == TextureOf(e)) entries.push_back(e);
+                if (d.state.textures[0] && d.state.textures[0] == TextureOf(e))
+                    entries.insert(entries.end(), d.call.primitiveCount / 2, e);
         }
         return entries;
     }
@@ -291,9 +293,10 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
         std::vector<int> sprites;
     } cases[] = {
         // The picture scrolls in four parts; then the tank's blip and the other base's, not the
-        // player's own base under fire; then the HUD's panel with the weapon's icon (entry 0).
-        {true, true, true, {84, 96, 96, 96, 96, 25, 3, 25, 5, 97, 0}},
-        {true, false, true, {84, 96, 25, 3, 25, 5, 97, 0}},
+        // player's own base under fire (the two blips share a texture and a draw); then the
+        // HUD's panel with the weapon's icon (entry 0).
+        {true, true, true, {84, 96, 96, 96, 96, 25, 25, 3, 5, 97, 0}},
+        {true, false, true, {84, 96, 25, 25, 3, 5, 97, 0}},
         {true, true, false, {}},
         {false, false, true, {0, 3, 0}},  // only the HUD's split-screen bars and panel
     };
@@ -309,9 +312,12 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
         EXPECT_EQ(SpriteTextures(), c.sprites);
         // The frame and everything over it are opaque.
         std::vector<uint32_t> alphas;
-        for (const gfx::DrawRecord& d : device->Draws())
-            if (d.state.vertexFormat == gfx::kFormatScreenColorTex && d.state.textures[0] != globalState.font->GlyphTexture())
-                alphas.push_back(d.VerticesAs<gfx::VertexScreenColorTex>()[0].color >> 24);
+        for (const gfx::DrawRecord& d : device->Draws()) {
+            if (d.state.vertexFormat != gfx::kFormatScreenColorTex || d.state.textures[0] == globalState.font->GlyphTexture())
+                continue;
+            const auto vertices = d.VerticesAs<gfx::VertexScreenColorTex>();
+            for (size_t v = 0; v < vertices.size(); v += 6) alphas.push_back(vertices[v].color >> 24);
+        }
         std::vector<uint32_t> expected(c.sprites.size(), 255);
         
         EXPECT_EQ(alphas, expected);

@@ -72,6 +72,7 @@ void Device::CountResource(Pool pool, bool counted, int delta) {
 }
 
 void Device::Forget(const Texture* texture) {
+    FlushPending();
     for (auto& t : state_.textures)
         if (t == texture) t = nullptr, dirty_ |= kDirtyTexture;
     for (StateBlock* b : stateBlocks_) b->Forget(texture);
@@ -79,6 +80,7 @@ void Device::Forget(const Texture* texture) {
 }
 
 void Device::Forget(const Surface* surface) {
+    FlushPending();
     if (state_.renderTarget == surface) {
         state_.renderTarget = backBuffer_.get() == surface ? nullptr : backBuffer_.get();
         dirty_ |= kDirtyTarget;
@@ -91,6 +93,7 @@ void Device::Forget(const Surface* surface) {
 }
 
 void Device::Forget(const Buffer* buffer) {
+    FlushPending();
     if (state_.stream == buffer) state_.stream = nullptr, dirty_ |= kDirtyStream;
     if (state_.indices == buffer) state_.indices = nullptr, dirty_ |= kDirtyStream;
 }
@@ -114,6 +117,7 @@ Result Device::TestCooperativeLevel() {
 }
 
 Result Device::Reset(const PresentParams& params) {
+    FlushPending();
     PollLoss();
     if (loss_ == LossState::Lost) return Result::DeviceLost;
     if (inScene_ || params.backBufferWidth == 0 || params.backBufferHeight == 0) return Result::InvalidCall;
@@ -134,6 +138,7 @@ Result Device::Reset(const PresentParams& params) {
 }
 
 Result Device::Present() {
+    FlushPending();
     PollLoss();
     if (loss_ != LossState::Operational) return Result::DeviceLost;
     ++counters.presents;
@@ -141,6 +146,7 @@ Result Device::Present() {
 }
 
 bool Device::BeginScene() {
+    FlushPending();
     if (inScene_) return false;
     inScene_ = true;
     DoBeginScene();
@@ -148,6 +154,7 @@ bool Device::BeginScene() {
 }
 
 bool Device::EndScene() {
+    FlushPending();
     if (!inScene_) return false;
     inScene_ = false;
     DoEndScene();
@@ -155,6 +162,7 @@ bool Device::EndScene() {
 }
 
 void Device::Clear(uint32_t flags, Color color, float z, uint32_t stencil) {
+    FlushPending();
     if (loss_ != LossState::Operational) return;
     if (!state_.depthStencil) flags &= ~(kClearZBuffer | kClearStencil);
     if (flags) DoClear(flags, color, z, stencil);
@@ -170,6 +178,7 @@ void Device::SetRenderState(RenderState state, uint32_t value) {
     }
     if (state_.render[i] == value) return;
     ++counters.stateChanges;
+    FlushPending();
     state_.render[i] = value;
     dirty_ |= kDirtyRender;
 }
@@ -184,6 +193,7 @@ void Device::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t valu
     }
     if (state_.samplers[sampler][i] == value) return;
     ++counters.stateChanges;
+    FlushPending();
     state_.samplers[sampler][i] = value;
     dirty_ |= kDirtySampler;
 }
@@ -203,6 +213,7 @@ void Device::SetTextureStageState(uint32_t stage, TextureStageState state, uint3
     }
     if (state_.stages[stage][i] == value) return;
     ++counters.stateChanges;
+    FlushPending();
     state_.stages[stage][i] = value;
     dirty_ |= kDirtyStage;
 }
@@ -221,6 +232,7 @@ void Device::SetTexture(uint32_t stage, const Texture* texture) {
     }
     if (state_.textures[stage] == texture) return;
     ++counters.stateChanges;
+    FlushPending();
     state_.textures[stage] = texture;
     dirty_ |= kDirtyTexture;
 }
@@ -246,6 +258,7 @@ void Device::SetTransform(TransformType type, const math::Mat4& matrix) {
         return;
     }
     ++counters.stateChanges;
+    FlushPending();
     TransformSlot(state_, type) = matrix;
     dirty_ |= kDirtyTransform;
 }
@@ -261,6 +274,7 @@ void Device::SetMaterial(const Material& material) {
         return;
     }
     ++counters.stateChanges;
+    FlushPending();
     state_.material = material;
     dirty_ |= kDirtyMaterial;
 }
@@ -272,6 +286,7 @@ bool Device::SetLight(uint32_t index, const Light& light) {
         recording_->lights_[index] = true;
         return true;
     }
+    FlushPending();
     state_.lights[index] = light;
     state_.lightSet[index] = true;
     dirty_ |= kDirtyLight;
@@ -291,6 +306,7 @@ bool Device::LightEnable(uint32_t index, bool enable) {
         recording_->lightEnables_[index] = true;
         return true;
     }
+    FlushPending();
     if (enable && !state_.lightSet[index]) {
         state_.lights[index] = DefaultLight();
         state_.lightSet[index] = true;
@@ -309,6 +325,7 @@ void Device::SetViewport(const Viewport& viewport) {
         return;
     }
     ++counters.stateChanges;
+    FlushPending();
     state_.viewport = viewport;
     dirty_ |= kDirtyViewport;
 }
@@ -321,6 +338,7 @@ void Device::SetVertexFormat(uint32_t format) {
     }
     if (state_.vertexFormat == format) return;
     ++counters.stateChanges;
+    FlushPending();
     state_.vertexFormat = format;
     dirty_ |= kDirtyStream;
 }
@@ -328,6 +346,7 @@ void Device::SetVertexFormat(uint32_t format) {
 void Device::SetStreamSource(const VertexBuffer* buffer, uint32_t offsetBytes, uint32_t stride) {
     if (state_.stream == buffer && state_.streamOffset == offsetBytes && state_.streamStride == stride) return;
     ++counters.stateChanges;
+    FlushPending();
     state_.stream = buffer;
     state_.streamOffset = offsetBytes;
     state_.streamStride = stride;
@@ -337,6 +356,7 @@ void Device::SetStreamSource(const VertexBuffer* buffer, uint32_t offsetBytes, u
 void Device::SetIndices(const IndexBuffer* buffer) {
     if (state_.indices == buffer) return;
     ++counters.stateChanges;
+    FlushPending();
     state_.indices = buffer;
     dirty_ |= kDirtyStream;
 }
@@ -357,6 +377,7 @@ bool Device::ValidDraw(const DrawCall& call) const {
 }
 
 bool Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
+    FlushPending();
     DrawCall call{type, false, startVertex, 0, primitiveCount};
     if (!ValidDraw(call)) return false;
     if (loss_ == LossState::Operational) ++counters.draws, DoDraw(call);
@@ -365,6 +386,7 @@ bool Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t pr
 
 bool Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t baseVertex, uint32_t startIndex,
                                   uint32_t primitiveCount) {
+    FlushPending();
     DrawCall call{type, true, baseVertex, startIndex, primitiveCount};
     if (!ValidDraw(call)) return false;
     if (loss_ == LossState::Operational) ++counters.draws, DoDraw(call);
@@ -373,6 +395,7 @@ bool Device::DrawIndexedPrimitive(PrimitiveType type, uint32_t baseVertex, uint3
 
 bool Device::SetRenderTarget(Surface* surface) {
     if (!surface || !(surface->Desc().usage & kUsageRenderTarget)) return false;
+    FlushPending();
     state_.renderTarget = surface;
     state_.viewport = {0, 0, surface->Desc().width, surface->Desc().height, 0, 1};
     dirty_ |= kDirtyTarget | kDirtyViewport;
@@ -381,6 +404,7 @@ bool Device::SetRenderTarget(Surface* surface) {
 
 bool Device::SetDepthStencilSurface(Surface* surface) {
     if (surface && !(surface->Desc().usage & kUsageDepthStencil)) return false;
+    FlushPending();
     state_.depthStencil = surface;
     dirty_ |= kDirtyTarget;
     return true;
@@ -388,6 +412,7 @@ bool Device::SetDepthStencilSurface(Surface* surface) {
 
 void Device::BeginStateBlock() {
     if (recording_) return;
+    FlushPending();
     recordingOwned_.reset(new StateBlock(*this));
     recording_ = recordingOwned_.get();
 }

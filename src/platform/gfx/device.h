@@ -124,6 +124,16 @@ uint32_t VertexCountOf(PrimitiveType type, uint32_t primitiveCount);
 
 class StateBlock;
 
+// Draws queued by a caller and kept open across calls (the sprites): the device has them drawn
+// before any call that could change what they would look like or where they would land.
+class PendingDraws {
+public:
+    virtual void DrawPending() = 0;
+
+protected:
+    ~PendingDraws() = default;
+};
+
 class Device {
 public:
     Device(const Device&) = delete;
@@ -240,10 +250,25 @@ public:
     std::unique_ptr<StateBlock> EndStateBlock();
     bool RecordingStateBlock() const { return recording_ != nullptr; }
 
+    // --- queued draws. At most one set is pending; it is drawn (and no longer pending) before
+    // any state change, draw, clear, target change, scene boundary, present, reset, state-block
+    // recording, read-back, lock of a resource or destruction of one.
+    void SetPending(PendingDraws* pending) { pending_ = pending; }
+    PendingDraws* Pending() const { return pending_; }
+    void FlushPending() {
+        if (PendingDraws* p = pending_) {
+            pending_ = nullptr;
+            p->DrawPending();
+        }
+    }
+
     // --- for back ends, effects and tests
     const DeviceState& State() const { return state_; }
     Effect* ActiveEffect() const { return activeEffect_; }
-    void SetActiveEffect(Effect* effect) { activeEffect_ = effect; }
+    void SetActiveEffect(Effect* effect) {
+        if (effect != activeEffect_) FlushPending();
+        activeEffect_ = effect;
+    }
     // Called by resources as they are made and destroyed.
     void CountResource(Pool pool, bool counted, int delta);
     void Forget(const Texture* texture);
@@ -300,6 +325,7 @@ private:
     std::vector<StateBlock*> stateBlocks_;
     std::vector<Effect*> effects_;
     Effect* activeEffect_ = nullptr;
+    PendingDraws* pending_ = nullptr;
     std::unique_ptr<Surface> backBuffer_, autoDepth_;
     uint32_t defaultPoolCount_ = 0;
     std::shared_ptr<detail::DeviceLink> link_;

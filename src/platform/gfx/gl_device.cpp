@@ -472,6 +472,8 @@ void GlDevice::MakeImplicitSurfaces(const PresentParams& p) {
 }
 
 void GlDevice::Deleted(GLuint texture, GLuint sampler, GLuint program) {
+    // Queued draws may still use what goes.
+    FlushPending();
     for (uint32_t u = 0; u < unitTextures_.size(); ++u) {
         if (texture && unitTextures_[u] == texture) unitTextures_[u] = ~0u;
         if (sampler && unitSamplers_[u] == sampler) unitSamplers_[u] = ~0u;
@@ -480,6 +482,7 @@ void GlDevice::Deleted(GLuint texture, GLuint sampler, GLuint program) {
 }
 
 void GlDevice::Deleted(const Buffer* buffer) {
+    FlushPending();
     if (buffer == vaoStream_ || buffer == vaoIndices_) vaoValid_ = false;
 }
 
@@ -1009,6 +1012,7 @@ std::unique_ptr<Effect> GlDevice::CreateEffect(const EffectDesc& desc, std::stri
 }
 
 bool GlDevice::ReadSurface(const Surface& surface, SurfaceData& out) {
+    FlushPending();
     const SurfaceDesc& d = surface.Desc();
     if (!(d.usage & kUsageRenderTarget) || BytesPerPixel(d.format) != 4) return false;
     GLuint fb = FramebufferFor(&surface, nullptr);

@@ -253,6 +253,7 @@ std::unique_ptr<Effect> HeadlessDevice::CreateEffect(const EffectDesc& desc, std
 }
 
 bool HeadlessDevice::ReadSurface(const Surface& surface, SurfaceData& out) {
+    FlushPending();
     const SurfaceDesc& d = surface.Desc();
     if (!(d.usage & kUsageRenderTarget) || BytesPerPixel(d.format) != 4) return false;
     out.width = d.width;

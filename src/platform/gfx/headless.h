@@ -67,7 +67,11 @@ public:
     void AllowReset();
 
     // Draws and clears since the last Present, and those of the frame before it.
-    const std::vector<DrawRecord>& Draws() const { return draws_; }
+    // Queued draws are drawn first, as a read-back would have them drawn.
+    const std::vector<DrawRecord>& Draws() {
+        FlushPending();
+        return draws_;
+    }
     const std::vector<ClearRecord>& Clears() const { return clears_; }
     const std::vector<DrawRecord>& LastFrameDraws() const { return lastDraws_; }
     uint32_t PresentCount() const { return presents_; }

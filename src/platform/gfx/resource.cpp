@@ -64,6 +64,7 @@ SurfaceDesc Texture::LevelDesc(uint32_t level) const {
 
 bool Texture::LockRect(uint32_t level, LockedRect& out, uint32_t /*flags*/) {
     if (IsRenderTarget() || level >= surfaces_.size() || locked_[level]) return false;
+    if (Device* d = GetDevice()) d->FlushPending();
     locked_[level] = true;
     out.bits = data_[level].data();
     out.pitch = LevelPitch(level);
@@ -96,6 +97,7 @@ Buffer::~Buffer() {
 
 void* Buffer::Lock(uint32_t offset, uint32_t size, uint32_t flags) {
     if (locked_ || offset > data_.size()) return nullptr;
+    if (Device* d = GetDevice()) d->FlushPending();
     if (size == 0) size = Size() - offset;
     if (size > Size() - offset) return nullptr;
     locked_ = true;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/counters.h"
+
 namespace gfx {
 
 namespace {
 
-constexpr uint32_t kSpritesPerBatch = 64;
+constexpr uint32_t kFirstBufferSprites = 64;
+constexpr uint32_t kNoItem = ~0u;
 
 }  // namespace
 
@@ -33,9 +36,12 @@ std::array<VertexScreenColorTex, 4> BuildSpriteQuad(uint32_t textureWidth, uint3
     return quad;
 }
 
-Sprite::Sprite(Device& device) : device_(device) {}
+Sprite::Sprite(Device& device) : device_(device), link_(device.Link()) {}
 
-Sprite::~Sprite() = default;
+Sprite::~Sprite() {
+    Device* d = link_->device;
+    if (d && d->Pending() == this) d->FlushPending();
+}
 
 bool Sprite::Begin(uint32_t flags) {
     if (begun_ || device_.RecordingStateBlock()) return false;
@@ -55,6 +61,7 @@ bool Sprite::Begin(uint32_t flags) {
 bool Sprite::Draw(const Texture* texture, const Rect* source, const math::Vec3* center, const math::Vec3* position,
                   Color color) {
     if (!begun_ || !texture) return false;
+    ++counters.sprites;
     items_.push_back(
         {texture, BuildSpriteQuad(texture->Width(), texture->Height(), source, center, position, color, transform_)});
     return true;
@@ -99,48 +106,83 @@ void Sprite::SetSpriteStates() {
     d.SetVertexFormat(kFormatScreenColorTex);
 }
 
+void Sprite::GroupItems() {
+    groups_.clear();
+    next_.assign(items_.size(), kNoItem);
+    for (uint32_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        float x0 = item.quad[0].x, y0 = item.quad[0].y, x1 = x0, y1 = y0;
+        for (const VertexScreenColorTex& v : item.quad) {
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        }
+        // The group the item joins: the last one without sorting; with sorting the one of its
+        // texture; keeping overlaps, the one of its texture unless a later group overlaps it.
+        size_t join = groups_.size();
+        for (size_t g = groups_.size(); g-- > 0;) {
+            const Group& group = groups_[g];
+            if (group.texture == item.texture) {
+                join = g;
+                break;
+            }
+            if (flags_ & kSpriteSortTexture) continue;
+            if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;
+            if (x0 < group.x1 && group.x0 < x1 && y0 < group.y1 && group.y0 < y1) break;
+        }
+        if (join == groups_.size()) {
+            groups_.push_back({item.texture, i, i, 1, x0, y0, x1, y1});
+            continue;
+        }
+        Group& group = groups_[join];
+        next_[group.last] = i;
+        group.last = i;
+        ++group.count;
+        group.x0 = std::min(group.x0, x0), group.y0 = std::min(group.y0, y0);
+        group.x1 = std::max(group.x1, x1), group.y1 = std::max(group.y1, y1);
+    }
+}
+
 bool Sprite::Flush() {
     if (!begun_) return false;
     if (items_.empty()) return true;
-    if (!buffer_) {
-        buffer_ = device_.CreateVertexBuffer(kSpritesPerBatch * 6 * sizeof(VertexScreenColorTex),
-                                             kUsageDynamic | kUsageWriteOnly, Pool::Default);
+    GroupItems();
+    const uint32_t bytes = uint32_t(items_.size() * 6 * sizeof(VertexScreenColorTex));
+    if (!buffer_ || buffer_->Size() < bytes) {
+        const uint32_t old = buffer_ ? buffer_->Size() : 0;
+        buffer_.reset();
+        buffer_ = device_.CreateVertexBuffer(
+            std::max({bytes, 2 * old, uint32_t(kFirstBufferSprites * 6 * sizeof(VertexScreenColorTex))}),
+            kUsageDynamic | kUsageWriteOnly, Pool::Default);
         if (!buffer_) return items_.clear(), false;
     }
-    if (flags_ & kSpriteSortTexture) {
-        // Group by texture, keeping each texture's first place and the order within a group.
-        std::vector<const Texture*> order;
-        for (const Item& it : items_)
-            if (std::find(order.begin(), order.end(), it.texture) == order.end()) order.push_back(it.texture);
-        std::stable_sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
-            return std::find(order.begin(), order.end(), a.texture) < std::find(order.begin(), order.end(), b.texture);
-        });
+    // Only the bytes written are locked, so only they are sent.
+    auto* v = static_cast<VertexScreenColorTex*>(buffer_->Lock(0, bytes, kLockDiscard));
+    if (!v) return items_.clear(), false;
+    for (const Group& group : groups_) {
+        for (uint32_t i = group.first; i != kNoItem; i = next_[i]) {
+            const auto& q = items_[i].quad;
+            *v++ = q[0], *v++ = q[1], *v++ = q[2], *v++ = q[0], *v++ = q[2], *v++ = q[3];
+        }
     }
+    buffer_->Unlock();
     SetSpriteStates();
     device_.SetStreamSource(buffer_.get(), 0, sizeof(VertexScreenColorTex));
     bool ok = true;
-    for (size_t i = 0; i < items_.size();) {
-        const Texture* texture = items_[i].texture;
-        size_t n = 0;
-        while (i + n < items_.size() && items_[i + n].texture == texture && n < kSpritesPerBatch) ++n;
-        auto* v = static_cast<VertexScreenColorTex*>(buffer_->Lock(0, 0, kLockDiscard));
-        if (!v) return items_.clear(), false;
-        for (size_t k = 0; k < n; ++k) {
-            const auto& q = items_[i + k].quad;
-            const VertexScreenColorTex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
-            std::memcpy(v + 6 * k, tri, sizeof tri);
-        }
-        buffer_->Unlock();
-        device_.SetTexture(0, texture);
-        ok = device_.DrawPrimitive(PrimitiveType::TriangleList, 0, uint32_t(2 * n)) && ok;
-        i += n;
+    uint32_t start = 0;
+    for (const Group& group : groups_) {
+        device_.SetTexture(0, group.texture);
+        ok = device_.DrawPrimitive(PrimitiveType::TriangleList, 6 * start, 2 * group.count) && ok;
+        ++counters.spriteBatches;
+        start += group.count;
     }
+    counters.spriteGroups += groups_.size();
     items_.clear();
     return ok;
 }
 
 bool Sprite::End() {
     if (!begun_) return false;
+    if (device_.Pending() == this) device_.SetPending(nullptr);
     bool ok = Flush();
     saved_->Apply();
     begun_ = false;

@@ -15,6 +15,9 @@ namespace gfx {
 enum SpriteFlags : uint32_t {
     kSpriteAlphaBlend = 1u << 0,   // blend by the texel alpha times the colour's alpha
     kSpriteSortTexture = 1u << 1,  // draw the batch grouped by texture
+    // Grouped by texture too, but a sprite never moves past one it overlaps on the screen, so
+    // the picture is the one drawn in the order given.
+    kSpriteGroupTextureKeepOverlaps = 1u << 2,
 };
 
 // The four corners of a sprite in the order (left, top), (right, top), (right, bottom),
@@ -29,7 +32,11 @@ std::array<VertexScreenColorTex, 4> BuildSpriteQuad(uint32_t textureWidth, uint3
 // and with kSpriteAlphaBlend source-alpha blending and an alpha test that drops alpha 0. The
 // device's states are as before after End; depth testing is left as the caller set it, and
 // sprites lie at the depth of their position's z.
-class Sprite {
+//
+// A begun sprite may be left pending on its device (Device::SetPending): the device then ends it
+// before anything could change its picture. Its vertices go in one buffer per flush, one draw per
+// group of a texture; the buffer grows to the largest batch and is kept.
+class Sprite : public PendingDraws {
 public:
     explicit Sprite(Device& device);
     ~Sprite();
@@ -43,19 +50,31 @@ public:
               Color color);
     bool Flush();
     bool End();
+    bool Begun() const { return begun_; }
+    void DrawPending() override { End(); }
 
 private:
     struct Item {
         const Texture* texture;
         std::array<VertexScreenColorTex, 4> quad;
     };
+    // Items of one texture drawn together, linked through next_, and their screen bounds.
+    struct Group {
+        const Texture* texture;
+        uint32_t first, last, count;
+        float x0, y0, x1, y1;
+    };
     void SetSpriteStates();
+    void GroupItems();
 
     Device& device_;
+    std::shared_ptr<detail::DeviceLink> link_;
     uint32_t flags_ = 0;
     bool begun_ = false;
     math::Mat4 transform_;
     std::vector<Item> items_;
+    std::vector<Group> groups_;
+    std::vector<uint32_t> next_;
     std::unique_ptr<VertexBuffer> buffer_;
     std::unique_ptr<StateBlock> saved_;
 };

@@ -1,6 +1,7 @@
 // Sprite2D: a texture loaded from a file, drawn from a sub-rectangle into a screen rectangle. The
 // entries of GlobalState's texture table are Sprite2Ds; models, particles, the ground and the
-// walls only use their textures.
+// walls only use their textures. All Sprite2Ds share one sprite object: a draw joins the batch
+// left open on the device, which draws it before anything else would change the picture.
 #pragma once
 #include <memory>
 #include <string_view>
@@ -26,7 +27,7 @@ public:
               float sourceRight, float alpha, gfx::Color colour);
     // Puts the texture (or none) on stage 0.
     void Bind(gfx::Device& device) const;
-    // Releases the sprite object only (on device loss); the next draw makes it again.
+    // Releases the shared sprite object only (on device loss); the next draw makes it again.
     void ReleaseSprite();
     // Releases texture and sprite object.
     void Release();
@@ -34,6 +35,5 @@ public:
     const gfx::Texture* GetTexture() const { return texture_.get(); }
 
 private:
-    std::unique_ptr<gfx::Sprite> sprite_;
     std::unique_ptr<gfx::Texture> texture_;
 };

@@ -5,6 +5,7 @@
 #include "gl_fixture.h"
 #include "platform/gfx/counters.h"
 #include "platform/gfx/effect.h"
+#include "platform/gfx/sprite.h"
 
 
 namespace {
@@ -97,6 +98,49 @@ TEST_F(GlCounters, AnEffectUploadsOnlyTheParametersThatChangedForItsProgram) {
     // A zero's sign is a change of value.
     EXPECT_EQ(Draw("Inverted", [&] { effect->SetFloat("gain", -0.0f); }), 1u);
     EXPECT_EQ(Draw("Inverted", [&] { effect->SetFloat("gain", 0.0f); }), 1u);
+}
+
+// Half-transparent sprites of three textures, some overlapping, drawn once sprite by sprite and
+// once as one pending batch: the same pixels, in fewer draws.
+TEST_F(GlTest, ABatchOfSpritesGroupedByTextureDrawsThePictureOfOneByOne) {
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (Color c : {0x80FF0000u, 0xC000FF00u, 0x600000FFu})
+        textures.push_back(MakeTexture(4, 4, std::vector<Color>(16, c)));
+    struct Placed {
+        int texture;
+        float x, y, size;
+    };
+    std::vector<Placed> sprites;
+    for (int i = 0; i < 24; ++i) sprites.push_back({i % 3, float((i * 7) % 50), float((i * 11) % 50), float(6 + i % 9)});
+    const Rect src{0, 0, 4, 4};
+    auto draw = [&](Sprite& sprite, const Placed& p) {
+        sprite.SetTransform(math::Scaling(p.size / 4, p.size / 4, 1) * math::Translation(p.x, p.y, 0));
+        sprite.Draw(textures[size_t(p.texture)].get(), &src, nullptr, nullptr, 0xB0FFFFFF);
+    };
+    device->SetRenderState(RenderState::ZEnable, false);
+
+    Sprite sprite(*device);
+    device->Clear(kClearTarget, 0xFF202020, 1, 0);
+    const uint64_t drawsBefore = counters.draws;
+    for (const Placed& p : sprites) {
+        ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteSortTexture));
+        draw(sprite, p);
+        sprite.End();
+    }
+    EXPECT_EQ(counters.draws - drawsBefore, sprites.size());
+    const SurfaceData oneByOne = ReadBack();
+
+    device->Clear(kClearTarget, 0xFF202020, 1, 0);
+    const uint64_t batched = counters.draws;
+    ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps));
+    device->SetPending(&sprite);
+    for (const Placed& p : sprites) draw(sprite, p);
+    const SurfaceData together = ReadBack();
+    EXPECT_LT(counters.draws - batched, sprites.size() / 2);
+    EXPECT_EQ(device->Pending(), nullptr);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x)
+            ASSERT_EQ(together.Pixel(x, y), oneByOne.Pixel(x, y)) << x << ", " << y;
 }
 
 }  // namespace

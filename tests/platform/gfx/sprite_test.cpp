@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gfx/headless.h"
 #include "platform/gfx/sprite.h"
 
@@ -132,6 +134,88 @@ TEST(Sprite, BatchesGroupByTextureWhenAsked) {
     h->LoseDevice();
     h->AllowReset();
     EXPECT_EQ(h->Reset(h->Params()), Result::InvalidCall);
+}
+
+// A sprite of texture `t` drawn over the pixels x0..x1 of row band 0..10.
+struct Placed {
+    const Texture* t;
+    float x0, x1;
+};
+
+TEST(Sprite, KeepingOverlapsGroupsByTextureOnlyPastSpritesItDoesNotCover) {
+    auto h = CreateHeadlessDevice();
+    auto a = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    auto b = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    const Texture *A = a.get(), *B = b.get();
+    struct Case {
+        std::vector<Placed> sprites;
+        std::vector<std::pair<const Texture*, uint32_t>> draws;  // texture and sprites per draw
+    } cases[] = {
+        {{{A, 0, 10}, {B, 20, 30}, {A, 40, 50}}, {{A, 2}, {B, 1}}},
+        // The second a covers the b: it stays after it.
+        {{{A, 0, 10}, {B, 20, 30}, {A, 25, 50}}, {{A, 1}, {B, 1}, {A, 1}}},
+        // Touching edges share no pixel.
+        {{{A, 0, 10}, {B, 10, 20}, {A, 20, 30}}, {{A, 2}, {B, 1}}},
+        // It may pass a b it misses, but not the next b it covers.
+        {{{A, 0, 10}, {B, 20, 30}, {B, 40, 50}, {A, 45, 60}}, {{A, 1}, {B, 2}, {A, 1}}},
+        {{{A, 0, 10}, {B, 40, 50}, {A, 20, 30}, {B, 45, 60}, {A, 70, 80}}, {{A, 3}, {B, 2}}},
+    };
+    const Rect src{0, 0, 8, 8};
+    for (const Case& c : cases) {
+        h->Present();
+        Sprite sprite(*h);
+        ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps));
+        for (const Placed& p : c.sprites) {
+            sprite.SetTransform(Fit(src, p.x0, 0, p.x1, 10));
+            sprite.Draw(p.t, &src, nullptr, nullptr, 0xFFFFFFFF);
+        }
+        sprite.End();
+        std::vector<std::pair<const Texture*, uint32_t>> draws;
+        for (const DrawRecord& r : h->Draws()) draws.push_back({r.state.textures[0], r.call.primitiveCount / 2});
+        EXPECT_EQ(draws, c.draws);
+    }
+}
+
+TEST(Sprite, APendingBatchIsDrawnBeforeTheDeviceChangesUnderIt) {
+    auto h = CreateHeadlessDevice();
+    auto a = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    const Rect src{0, 0, 8, 8};
+    Sprite sprite(*h);
+    auto queue = [&](float x) {
+        if (h->Pending() != &sprite) {
+            ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps));
+            h->SetPending(&sprite);
+        }
+        sprite.SetTransform(Fit(src, x, 0, x + 8, 8));
+        sprite.Draw(a.get(), &src, nullptr, nullptr, 0xFFFFFFFF);
+    };
+    queue(0);
+    queue(10);
+    h->SetRenderState(RenderState::ZFunc, CompareFunc::LessEqual);  // its value already: nothing changes
+    EXPECT_EQ(h->Pending(), &sprite);
+    h->SetRenderState(RenderState::ZFunc, CompareFunc::Always);
+    EXPECT_EQ(h->Pending(), nullptr) << "a change of state draws the batch first";
+    queue(20);
+    auto buffer = h->CreateVertexBuffer(64, kUsageNone, Pool::Managed);
+    buffer->Lock(0, 0, 0);
+    buffer->Unlock();
+    queue(30);
+    h->EndScene();
+    h->BeginScene();
+    queue(40);
+    ASSERT_EQ(h->Draws().size(), 4u) << "reading the records draws what is queued";
+    const uint32_t expected[][2] = {{2, uint32_t(CompareFunc::LessEqual)}, {1, uint32_t(CompareFunc::Always)},
+                                    {1, uint32_t(CompareFunc::Always)}, {1, uint32_t(CompareFunc::Always)}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(h->Draws()[i].call.primitiveCount, 2 * expected[i][0]);
+        EXPECT_EQ(h->Draws()[i].state.render[uint32_t(RenderState::ZFunc)], expected[i][1]);
+    }
+    // The caller's states are back after each batch.
+    EXPECT_EQ(h->GetRenderState(RenderState::CullMode), uint32_t(Cull::CCW));
+    queue(50);
+    auto doomed = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    doomed.reset();
+    EXPECT_EQ(h->Draws().size(), 5u) << "a resource going draws the batch first";
 }
 
 }  // namespace
