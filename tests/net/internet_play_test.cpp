@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,8 +85,9 @@ protected:
     ~InternetPlay() override { os::SetMessageBoxHook(previousHook); }
 
     // The host page with the map chosen, as the host map list leaves it, and the game's name typed.
-    void HostGame(bool internet) {
+    void HostGame(bool internet, bool anyPort = false) {
         host.EnterNetworkPages(internet);
+        if (anyPort) host.game.session->port = 0;
         SetTextField(host.game.session->serverName, "Joe's Game");
         host.game.menu->mapPath = "Maps//rich.map";
         host.game.menu->mapTitle = kTitle;
@@ -152,6 +154,26 @@ TEST_F(InternetPlay, AHostedGameIsListedAndJoinedByItsAddress) {
     const std::vector<NetPlayer>& players = host.game.session->players;
     ASSERT_EQ(players.size(), 2u) << "the host and its guest";
     EXPECT_EQ(TextField(players[1].info.name), "Guest");
+}
+
+TEST_F(InternetPlay, TheListedGameIsJoinedOverTheRealNetwork) {
+    host.game.menu->network = guest.game.menu->network = nullptr;
+    HostGame(true, true);
+    guest.EnterNetworkPages(true);
+    guest.game.session->port = host.game.session->port;  // where the host was free to listen
+    JoinGame();
+    ASSERT_EQ(guest.game.menu->serverList.size(), 1u);
+    EXPECT_EQ(guest.game.menu->serverList[0].address, "127.0.0.1");
+
+    // The join blocks, as it does in the game, while the host's machine answers.
+    auto join = std::async(std::launch::async, [&] { guest.Activate(kServerList); });
+    auto start = Clock::now();
+    while (join.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           Clock::now() - start < std::chrono::seconds(20))
+        host.game.session->DoWork(0);
+    join.get();
+    ASSERT_TRUE(guest.game.session->client);
+    EXPECT_TRUE(guest.game.session->client->Connected());
 }
 
 TEST_F(InternetPlay, LocalPlayAndAGameWithoutAMasterServerSendNothing) {
