@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
 #include <thread>
 
 #include "support/temp_dir.h"
@@ -61,6 +65,88 @@ TEST(TarvokProgram, TheProgramEndsWithCodeZeroWhenTheSystemAsksItToQuit) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An X server of its own with no window manager, as a kiosk or a virtual screen has; ended with
+// the object.
+class BareXServer {
+public:
+    explicit BareXServer(const char* size) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const std::string screen = std::string(size) + "x24";
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it is ready.
+        char number[16] = {};
+        ssize_t n = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::string(number, size_t(n)).substr(0, std::string(number).find('\n'));
+    }
+    ~BareXServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The geometry "WxH+X+Y" of the top-level window titled `title` on the display, or "".
+std::string WindowGeometry(const std::string& display, const std::string& title) {
+    const std::string command = "DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "";
+    std::string all;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) all += buffer;
+    pclose(pipe);
+    std::smatch m;
+    const std::regex line("\"" + title + "\"[^\n]*?([0-9]+x[0-9]+[+-][0-9]+[+-][0-9]+)");
+    return std::regex_search(all, m, line) ? m[1].str() : "";
+}
+
+// Without a window manager nothing resizes the window when it goes fullscreen: it takes the
+// mode's size and the screen's corner itself, so that the picture is whole.
+TEST(TarvokProgram, OnAScreenWithoutAWindowManagerTheFullscreenWindowCoversTheScreen) {
+    if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb and xwininfo (xvfb, x11-utils)";
+    BareXServer server("1024x768");
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    tvtest::TempDir config;  // no saved resolution: the game asks for 1024 x 768
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (chdir(TV_DATA_DIR) != 0) _exit(126);
+        setenv("DISPLAY", server.Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        execl(TARVOK_PROGRAM, TARVOK_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The switch happens on the first frame, a second before the intro.
+    std::string geometry;
+    for (int i = 0; i < 80 && geometry != "1024x768+0+0"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        geometry = WindowGeometry(server.Display(), "Tarvok Virudi");
+    }
+    int status = 0;
+    const bool running = waitpid(child, &status, WNOHANG) == 0;
+    kill(child, SIGTERM);
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(running) << "the program ended by itself";
+    EXPECT_EQ(geometry, "1024x768+0+0");
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ enum class Backend {
     Headless,  // no window and no pixels; records what is drawn
 };
 
-// The program's window. Its size is the client area in pixels. The device switches it to
-// fullscreen and back (PresentParams::windowed).
+// The program's window. Its size is the client area in pixels; while windowed the user can
+// resize and maximize it (down to kMinimumWindowSize). The device switches it to fullscreen and
+// back (PresentParams::windowed).
 class Window {
 public:
     virtual ~Window() = default;
@@ -50,6 +51,9 @@ protected:
 private:
     std::function<void()> overlay_;
 };
+
+// The smallest width and height a windowed window can be dragged to, in pixels.
+inline constexpr uint32_t kMinimumWindowSize = 100;
 
 struct WindowDesc {
     std::string title;

@@ -439,18 +439,29 @@ bool GlDevice::Init(std::string* error) {
 
 bool GlDevice::ApplyWindow(const PresentParams& params, std::string* error) {
     if (params.windowed) {
-        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
+        const bool wasFullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+        if (wasFullscreen) SDL_SetWindowFullscreen(window_, 0);
         // The client area holds the back buffer; a menu bar lies above it.
         const int bar = sdl_client_area::MenuBarHeight(window_);
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         if (uint32_t(w) != params.backBufferWidth || uint32_t(h - bar) != params.backBufferHeight)
             SDL_SetWindowSize(window_, int(params.backBufferWidth), int(params.backBufferHeight) + bar);
+        // Fullscreen moved it to the display's corner.
+        if (wasFullscreen)
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(adapter_), SDL_WINDOWPOS_CENTERED_DISPLAY(adapter_));
     } else {
         SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, int(params.backBufferWidth), int(params.backBufferHeight),
                              int(params.refreshRate), nullptr};
-        if (SDL_GetWindowDisplayIndex(window_) != int(adapter_))
+        // Without a window manager nothing else gives the window the mode's size and place: it
+        // takes them itself before it asks for fullscreen, so that the picture is whole either way.
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(int(adapter_), &bounds) == 0) {
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, mode.w, mode.h);
+        } else if (SDL_GetWindowDisplayIndex(window_) != int(adapter_)) {
             SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(adapter_), SDL_WINDOWPOS_CENTERED_DISPLAY(adapter_));
+        }
         if (SDL_SetWindowDisplayMode(window_, &mode) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
             return Fail(error, std::string("cannot go fullscreen: ") + SDL_GetError());
         hadFocus_ = false;

@@ -155,9 +155,13 @@ public:
 
     std::unique_ptr<Window> CreateWindow(const WindowDesc& desc, std::string* error) override {
         SetContextAttributes();
+        // An ordinary window: it can be dragged to another size, down to the smallest, and
+        // maximized; the device follows its client area.
         SDL_Window* w = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         int(desc.clientWidth), int(desc.clientHeight), SDL_WINDOW_OPENGL);
+                                         int(desc.clientWidth), int(desc.clientHeight),
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
         if (!w) return Fail(error, std::string("cannot open a window: ") + SDL_GetError()), nullptr;
+        SDL_SetWindowMinimumSize(w, int(kMinimumWindowSize), int(kMinimumWindowSize));
         return std::make_unique<GlWindow>(w, desc.title);
     }
 

@@ -134,21 +134,45 @@ TEST_F(GlLifecycleTest, LossAndResetRestoreEverything) {
 }
 
 TEST_F(GlLifecycleTest, ResetToANewSizeGivesANewBackBuffer) {
+    // Above the smallest size a window can have.
     PresentParams pp = device->Params();
-    pp.backBufferWidth = 96;
-    pp.backBufferHeight = 40;
+    pp.backBufferWidth = 196;
+    pp.backBufferHeight = 140;
     ASSERT_EQ(device->Reset(pp), Result::Ok);
-    EXPECT_EQ(window->ClientWidth(), 96u);
-    EXPECT_EQ(window->ClientHeight(), 40u);
-    EXPECT_EQ(device->GetViewport().width, 96u);
-    device->SetViewport({90, 30, 6, 10, 0, 1});
+    EXPECT_EQ(window->ClientWidth(), 196u);
+    EXPECT_EQ(window->ClientHeight(), 140u);
+    EXPECT_EQ(device->GetViewport().width, 196u);
+    device->SetViewport({190, 130, 6, 10, 0, 1});
     device->Clear(kClearTarget, 0xFF00FF00, 1, 0);
     SurfaceData pixels = ReadBack();
-    ASSERT_EQ(pixels.width, 96u);
-    ASSERT_EQ(pixels.height, 40u);
-    EXPECT_EQ(pixels.Pixel(95, 39), 0xFF00FF00u) << "the clear covers the viewport's corner";
-    EXPECT_NE(pixels.Pixel(89, 39), 0xFF00FF00u);
-    EXPECT_NE(pixels.Pixel(95, 29), 0xFF00FF00u);
+    ASSERT_EQ(pixels.width, 196u);
+    ASSERT_EQ(pixels.height, 140u);
+    EXPECT_EQ(pixels.Pixel(195, 139), 0xFF00FF00u) << "the clear covers the viewport's corner";
+    EXPECT_NE(pixels.Pixel(189, 139), 0xFF00FF00u);
+    EXPECT_NE(pixels.Pixel(195, 129), 0xFF00FF00u);
+}
+
+// A windowed window is an ordinary one: the user can drag it to another size, down to the
+// smallest, and maximize it; the device then takes the new client size.
+TEST_F(GlLifecycleTest, AWindowedWindowCanBeResizedAndMaximizedDownToItsSmallestSize) {
+    auto* sdl = static_cast<SDL_Window*>(window->NativeHandle());
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE);
+    int minW = 0, minH = 0;
+    SDL_GetWindowMinimumSize(sdl, &minW, &minH);
+    EXPECT_EQ(minW, int(kMinimumWindowSize));
+    EXPECT_EQ(minH, int(kMinimumWindowSize));
+
+    SDL_SetWindowSize(sdl, 300, 200);  // as a drag of its edge would
+    ASSERT_EQ(window->ClientWidth(), 300u);
+    ASSERT_EQ(window->ClientHeight(), 200u);
+    PresentParams pp = device->Params();
+    pp.backBufferWidth = window->ClientWidth();
+    pp.backBufferHeight = window->ClientHeight();
+    ASSERT_EQ(device->Reset(pp), Result::Ok);
+    EXPECT_EQ(device->GetBackBuffer()->Desc().width, 300u);
+    EXPECT_EQ(device->GetBackBuffer()->Desc().height, 200u);
+    EXPECT_EQ(window->ClientWidth(), 300u) << "the reset keeps the size the user gave";
 }
 
 }  // namespace
