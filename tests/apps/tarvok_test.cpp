@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -84,11 +85,17 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it is ready.
-        char number[16] = {};
-        ssize_t n = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        // The server writes its display number and a line break once it is ready.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0) {
+            const ssize_t n = read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
         close(fds[0]);
-        if (n > 0) display_ = ":" + std::string(number, size_t(n)).substr(0, std::string(number).find('\n'));
+        if (!number.empty()) display_ = ":" + number;
     }
     ~BareXServer() {
         if (pid_ > 0) {
