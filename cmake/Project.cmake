@@ -13,7 +13,8 @@ if(TV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TV_FUZZ needs clang (configure with CC=clang CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # A report stops the run: a fuzz run that only printed it would pass.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -109,12 +110,13 @@ function(tv_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
 
-# tv_fuzz(name SOURCES ... DEPS ... [CORPUS dir] [SECONDS n])
+# tv_fuzz(name SOURCES ... DEPS ... [CORPUS dir] [SEEDER target] [SECONDS n])
 # In a fuzz build: a libFuzzer binary and a CTest test (label fuzz) that runs it briefly.
 # In every other build: the same entry point linked to a driver that replays the corpus,
 # so the target always compiles and its seeds are checked by the normal test run.
+# A SEEDER is a program that writes more seeds into the folder it is given, before each run.
 function(tv_fuzz name)
-  cmake_parse_arguments(A "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS;SECONDS;SEEDER" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SECONDS)
     set(A_SECONDS 10)
   endif()
@@ -129,13 +131,24 @@ function(tv_fuzz name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers ${name})
     set(work ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+    set(seeder "")
+    if(A_SEEDER)
+      add_dependencies(fuzzers ${A_SEEDER})
+      set(seeder $<TARGET_FILE:${A_SEEDER}>)
+    endif()
     add_test(NAME ${name}
       COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-              ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer $<TARGET_FILE:${name}> ${work} ${A_SECONDS} ${corpus})
+              ${PROJECT_SOURCE_DIR}/fuzz/run-fuzzer $<TARGET_FILE:${name}> ${work} ${A_SECONDS} "${corpus}" ${seeder})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
   else()
     target_link_libraries(${name} PRIVATE tv_fuzz_replay)
-    if(NOT TV_FUZZ AND corpus)
+    if(A_SEEDER)
+      set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+      add_test(NAME ${name}.replay
+        COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && \"$2\" \"$1\" && \"$3\" \"$1\" $4"
+                sh ${seeds} $<TARGET_FILE:${A_SEEDER}> $<TARGET_FILE:${name}> "${corpus}")
+      set_tests_properties(${name}.replay PROPERTIES LABELS unit TIMEOUT 120)
+    elseif(corpus)
       add_test(NAME ${name}.replay COMMAND ${name} ${corpus})
       set_tests_properties(${name}.replay PROPERTIES LABELS unit TIMEOUT 120)
     endif()

@@ -100,13 +100,22 @@ MeshMaterial ConvertMaterial(const aiMaterial& m) {
 }  // namespace
 
 bool LoadMeshFromX(Device& device, std::string_view path, LoadedMesh& out, std::string* error) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!os::ReadFile(os::ResolvePath(path), bytes, &why)) {
+        if (error) *error = std::string(path) + ": " + why;
+        return false;
+    }
+    return LoadMeshFromX(device, bytes, path, out, error);
+}
+
+bool LoadMeshFromX(Device& device, std::span<const uint8_t> bytes, std::string_view path, LoadedMesh& out,
+                   std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = std::string(path) + ": " + why;
         return false;
     };
-    std::vector<uint8_t> bytes;
     std::string why;
-    if (!os::ReadFile(os::ResolvePath(path), bytes, &why)) return fail(why);
     // Our own bounds first: the importer recurses as deep as the frames nest and allocates what
     // the counts say before it reads them.
     if (!CheckXFile(bytes, why)) return fail(why);
@@ -120,6 +129,10 @@ bool LoadMeshFromX(Device& device, std::string_view path, LoadedMesh& out, std::
     Collected c;
     if (!Collect(*scene, c, why)) return fail(why);
     if (c.attributes.empty()) return fail("the file has no faces");
+    for (uint32_t attribute : c.attributes)
+        if (attribute >= scene->mNumMaterials)
+            return fail("a face uses material " + std::to_string(attribute) + "; there are " +
+                        std::to_string(scene->mNumMaterials));
     auto mesh = Mesh::Create(device, static_cast<uint32_t>(c.attributes.size()), static_cast<uint32_t>(c.vertices.size()));
     if (!mesh) return fail("the mesh is too large");
     std::copy(c.vertices.begin(), c.vertices.end(), mesh->LockVertices().begin());

@@ -3,6 +3,7 @@
 // coordinates with its winding and texture coordinates, one subset per material of the file.
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,8 @@ struct LoadedMesh {
 // The path may be written as the data files write it ("Models//tank.x"). False, with the
 // reason, when the file is missing or cannot be read as a mesh.
 bool LoadMeshFromX(Device& device, std::string_view path, LoadedMesh& out, std::string* error = nullptr);
+// The same for a file's bytes; `name` starts the reason.
+bool LoadMeshFromX(Device& device, std::span<const uint8_t> bytes, std::string_view name, LoadedMesh& out,
+                   std::string* error = nullptr);
 
 }  // namespace gfx

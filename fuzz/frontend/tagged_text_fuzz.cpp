@@ -1,0 +1,26 @@
+// The colour-tagged text of briefings and hints, as a map file holds it, drawn with the game's
+// font on the headless device: any text, tags cut short or not, must draw without fault.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/tagged_text.h"
+#include "platform/gfx/headless.h"
+#include "shell/font/texture_font.h"
+#include "shell/global_state.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static auto device = gfx::CreateHeadlessDevice();
+    static TextureFont* font = [] {
+        auto* f = new TextureFont("Arial", 32, TextureFont::kBold);
+        if (!f->CreateDeviceObjects(*device) || !f->RestoreDeviceObjects()) std::abort();
+        return f;
+    }();
+    globalState.device = device.get();
+    globalState.font = font;
+    // The map reader keeps text up to its first zero byte.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    DrawTaggedText(text.c_str());
+    device->Present();
+    return 0;
+}
