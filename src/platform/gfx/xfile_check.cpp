@@ -94,15 +94,23 @@ private:
         return t;
     }
 
+    // Empty number lists are passed over in a loop: a file may hold any number of them.
     Token NextBinary() {
-        Token t;
+        while (true) {
+            Token t;
+            if (NextBinaryToken(t)) return t;
+        }
+    }
+
+    // False when the token was an empty number list.
+    bool NextBinaryToken(Token& t) {
         if (listLeft_ > 0) {
             --listLeft_;
             t.kind = listFloats_ ? Kind::Float : Kind::Integer;
             t.integer = Take(listFloats_ ? size_t(floatBytes_) : 4);
-            return t;
+            return true;
         }
-        if (Remaining() == 0) return t;
+        if (Remaining() == 0) return true;
         if (Remaining() < 2) Refuse("the file is truncated");
         const uint64_t id = Take(2);
         switch (id) {
@@ -114,30 +122,30 @@ private:
                 t.text = View(pos_, pos_ + length);
                 pos_ += length;
                 if (id == 2) Take(2);
-                return t;
+                return true;
             }
-            case 3: t.kind = Kind::Integer; t.integer = Take(4); return t;
+            case 3: t.kind = Kind::Integer; t.integer = Take(4); return true;
             case 5:
                 if (Remaining() < 16) Refuse("the file is truncated inside a GUID");
                 pos_ += 16;
                 t.kind = Kind::Guid;
-                return t;
+                return true;
             case 6:
             case 7: {
                 listFloats_ = id == 7;
                 listLeft_ = Take(4);
                 const size_t each = listFloats_ ? size_t(floatBytes_) : 4;
                 if (listLeft_ > Remaining() / each) Refuse("the file is truncated inside a number list");
-                return NextBinary();
+                return false;
             }
-            case 10: t.kind = Kind::Open; return t;
-            case 11: t.kind = Kind::Close; return t;
-            case 31: t.kind = Kind::Word; t.text = "template"; return t;
+            case 10: t.kind = Kind::Open; return true;
+            case 11: t.kind = Kind::Close; return true;
+            case 31: t.kind = Kind::Word; t.text = "template"; return true;
             default:
                 // Marks and type names of template declarations.
                 if ((id >= 12 && id <= 20) || (id >= 40 && id <= 53)) {
                     t.kind = Kind::Separator;
-                    return t;
+                    return true;
                 }
                 Refuse("unknown binary token " + std::to_string(id));
         }

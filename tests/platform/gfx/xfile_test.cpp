@@ -250,6 +250,14 @@ TEST(XFile, BinaryFilesAreCheckedAsWell) {
     dir.Write("b.x", BinaryTriangle(7));
     EXPECT_FALSE(LoadMeshFromX(*d, dir / "b.x", loaded, &error));
     EXPECT_NE(error.find("uses vertex 7; there are 3"), std::string::npos) << error;
+    // Any number of empty number lists is passed over, without a frame of stack for each.
+    std::string lists = BinaryTriangle(1);
+    std::string empty("\x06\x00\x00\x00\x00\x00", 6), many;
+    for (int i = 0; i < 1000000; ++i) many += empty;
+    lists.insert(16, many);
+    std::string why;
+    EXPECT_TRUE(CheckXFile(std::span(reinterpret_cast<const uint8_t*>(lists.data()), lists.size()), why)) << why;
+
     std::string cut = BinaryTriangle(1);
     cut.resize(cut.size() - 9);
     dir.Write("b.x", cut);
