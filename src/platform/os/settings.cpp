@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace os {
 namespace {
@@ -70,10 +71,16 @@ std::string_view TrimBlanks(std::string_view line) {
 // Keeps `path` under a free name beside it, the file itself staying where it is until the new one
 // replaces it. Empty, with `error` set, when no name is free or the file system refuses.
 std::string SetAside(const std::string& path, std::string& error) {
+    std::vector<uint8_t> kept, other;
+    ReadFile(path, kept);
     for (int i = 1; i <= kMaxSetAside; ++i) {
         std::string candidate = path + ".unreadable" + (i == 1 ? std::string() : "." + std::to_string(i));
         if (::link(path.c_str(), candidate.c_str()) == 0) return candidate;
-        if (errno == EEXIST) continue;
+        if (errno == EEXIST) {
+            // Kept already by a save that then failed.
+            if (ReadFile(candidate, other) && other == kept) return candidate;
+            continue;
+        }
         if (errno == ENOENT) return path;  // gone meanwhile: nothing to keep
         // File systems without hard links: a copy keeps it just as well.
         if (FileExists(candidate)) continue;

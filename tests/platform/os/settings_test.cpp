@@ -220,6 +220,24 @@ TEST(SettingsFile, AWriteStopsBeforeReplacingTheFileWhenSettingItAsideFails) {
     EXPECT_EQ(ReadAll(path), "garbage");
 }
 
+TEST(SettingsFile, ASaveThatFailsAfterSettingAsideKeepsOneCopy) {
+    TempDir dir;
+    const std::string path = dir / "settings.txt";
+    dir.Write("settings.txt", "garbage");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        os::FileSettingsStore store(path);
+        store.Set("music", "1");
+        os::testing::FailNextWriteAfter(0);
+        EXPECT_FALSE(store.Commit());
+    }
+    os::FileSettingsStore store(path);
+    store.Set("music", "1");
+    ASSERT_TRUE(store.Commit()) << store.WriteError();
+    EXPECT_EQ(store.SetAsidePath(), path + ".unreadable");
+    EXPECT_EQ(ReadAll(path + ".unreadable"), "garbage");
+    EXPECT_EQ(os::ListDirectory(dir.Path()).size(), 2u) << "the new file and one copy of the old";
+}
+
 TEST(SettingsFile, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     TempDir dir;
     const std::string path = dir / "settings.txt";
