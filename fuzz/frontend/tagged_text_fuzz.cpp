@@ -11,13 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto device = gfx::CreateHeadlessDevice();
-    static TextureFont* font = [] {
-        auto* f = new TextureFont("Arial", 32, TextureFont::kBold);
-        if (!f->CreateDeviceObjects(*device) || !f->RestoreDeviceObjects()) std::abort();
-        return f;
-    }();
     globalState.device = device.get();
-    globalState.font = font;
+    // The game's own font, made on the headless device once.
+    static const bool ready = [] {
+        return globalState.font->CreateDeviceObjects(*device) && globalState.font->RestoreDeviceObjects();
+    }();
+    if (!ready) std::abort();
     // The map reader keeps text up to its first zero byte.
     const std::string text(reinterpret_cast<const char*>(data), size);
     DrawTaggedText(text.c_str());
