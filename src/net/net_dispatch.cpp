@@ -11,6 +11,7 @@
 #include "net/snapshot.h"
 #include "net/text_field.h"
 #include "platform/os/files.h"
+#include "platform/os/message_box.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "world/ai/tank_controller.h"
@@ -33,6 +34,7 @@
 namespace {
 
 constexpr std::string_view kMapFolder = "Maps//";
+constexpr const char* kConnectionLost = "Connection lost: the network game has ended.";
 constexpr int kPlayNetworkGameItem = 3;
 constexpr uint32_t kShipForgetMs = 10000;
 constexpr float kTankJump = 2.0f;
@@ -121,6 +123,8 @@ void Game::HandleNetMessage(NetMessage& item) {
             break;
         }
         case NetMessageType::SessionEnded:
+            // The host closed the session, dropped this machine or went silent.
+            os::MessageBox("Tarvok", kConnectionLost, os::MessageIcon::Warning);
             session->closeRequested = true;
             localTank = nullptr;
             menu->pauseMenuShown = false;

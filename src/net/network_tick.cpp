@@ -107,10 +107,9 @@ void Game::UpdateChat() {
 void Game::DropLaggingClients() {
     for (size_t i = 0; i < session->players.size();) {
         int id = session->players[i].info.dpnid;
-        if (id != -1 && session->BytesWaiting(id) > kLagBytes)
-            RemoveNetPlayer(int(i));
-        else
-            ++i;
+        // A player whose link cannot carry the game is dropped and told so, not left connected.
+        if (id != -1 && session->BytesWaiting(id) > kLagBytes && !session->Dropped(id)) session->DropPeer(id);
+        ++i;
     }
 }
 

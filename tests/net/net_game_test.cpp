@@ -2,6 +2,7 @@
 // snapshots, the client's world built and moved by the host's, and what either end refuses.
 #include <gtest/gtest.h>
 #include "net_game_fixture.h"
+#include "platform/os/message_box.h"
 
 namespace {
 
@@ -170,10 +171,21 @@ TEST_F(NetGameTest, EveryFiveSecondsTheHostPingsItsPlayersAndDropsOnesThatCannot
     hs.SendEventBatch(bulk, hs.players[1].info.dpnid, session::Delivery::Guaranteed);
     ASSERT_GT(hs.BytesWaiting(hs.players[1].info.dpnid), 100000u);
     int unit = hs.players[1].info.unitId;
-    clock.Advance(5001);
+    hs.lastPingTick = clock.Ticks() - 5001;  // no time passes, so that no end goes silent
     host.UpdateNetwork();
     EXPECT_EQ(hs.players.size(), 1u);
     EXPECT_TRUE(host.controllers[size_t(unit)]->isAi);
+
+    // The dropped client is told: it says so and goes back to the menu.
+    std::vector<std::string> messages;
+    auto previous = os::SetMessageBoxHook(
+        [&](const std::string&, const std::string& text, os::MessageIcon) { messages.push_back(text); });
+    client.session->DoWork(1000);
+    client.UpdateNetwork();
+    os::SetMessageBoxHook(previous);
+    EXPECT_EQ(client.session, nullptr);
+    EXPECT_EQ(client.state, GameState::MainMenu);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Connection lost: the network game has ended."}));
 }
 
 TEST_F(NetGameTest, SnapshotsLeaveOnTheirClocks) {
