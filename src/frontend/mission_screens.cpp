@@ -194,7 +194,6 @@ void FrontEndMenu::DrawEndBriefing() {
 
 void FrontEndMenu::DrawFadingText(const std::string& text, double x, double y, double alpha) {
     constexpr float kSize = 0.03f;
-    constexpr float kAdvance = kSize * 0.028571429f;
     constexpr size_t kMaxLine = 500;  // the rest of a longer line is not shown
     TextureFont& font = *globalState.font;
     const gfx::Color colour = gfx::Color(std::clamp(alpha, 0.0, 1.0) * 255) << 24 | 0xFFFFFF;
@@ -212,9 +211,10 @@ void FrontEndMenu::DrawFadingText(const std::string& text, double x, double y, d
             const size_t stop = std::min(line.find('<', i), line.size());
             const std::string_view segment = line.substr(i, stop - i);
             DrawTextShadowed(font, lineX, lineY, 0, kSize, kSize, colour, segment);
-            lineX += float(font.GetTextExtent(segment).width) * kAdvance;
+            // On by the width the font draws the segment at, whatever the screen's shape.
+            lineX += font.Advance(segment, kSize);
             if (!segment.empty() && segment.back() == ' ')
-                lineX += float(font.GetTextExtent(",").width) * kAdvance;
+                lineX += font.Advance(",", kSize);
             else if (!(first && segment.empty()))
                 lineX += 0.01f;
             first = false;

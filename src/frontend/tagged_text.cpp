@@ -13,9 +13,6 @@ namespace {
 constexpr float kSize = 0.03f;
 constexpr float kLineStep = 0.05f;
 constexpr size_t kMaxLine = 500;
-// From the font's measure to font coordinates: for centring, and for moving on along a line.
-constexpr float kCentreScale = 0.000461538f;
-constexpr float kAdvanceScale = kSize * 0.0307692f;
 
 gfx::Color TagColour(char letter, gfx::Color current) {
     switch (letter) {
@@ -64,7 +61,8 @@ void DrawTaggedText(const char* text) {
         size_t end = std::min(all.find('\n', at), all.size());
         end = std::min(end, at + kMaxLine);  // a longer run goes on as the next line
         const std::string_view line = all.substr(at, end - at);
-        float x = -float(font.GetTextExtent(WithoutTags(line)).width) * kCentreScale;
+        // Segments move on by the width the font draws them at, whatever the screen's shape.
+        float x = -font.Advance(WithoutTags(line), kSize) / 2;
         size_t i = 0;
         while (i < line.size()) {
             const size_t stop = std::min(line.find('<', i), line.size());
@@ -76,8 +74,8 @@ void DrawTaggedText(const char* text) {
             } else {
                 i = stop;
             }
-            x += float(font.GetTextExtent(segment).width) * kAdvanceScale;
-            x += !segment.empty() && segment.back() == ' ' ? float(font.GetTextExtent(",").width) * kAdvanceScale : 0.01f;
+            x += font.Advance(segment, kSize);
+            x += !segment.empty() && segment.back() == ' ' ? font.Advance(",", kSize) : 0.01f;
         }
         y += kLineStep;
         at = end < all.size() && all[end] == '\n' ? end + 1 : end;

@@ -50,7 +50,8 @@ protected:
         EXPECT_EQ(all.size(), 2 * lines.size());  // each text over its shadow
         return all;
     }
-    float Extent(const std::string& text) { return float(globalState.font->GetTextExtent(text).width); }
+    // How far the font draws the text at the size of briefings and timed messages.
+    float Advance(const std::string& text) { return globalState.font->Advance(text, 0.03f); }
     static void Write(float x, float y, float size, gfx::Color colour, const std::string& text, uint32_t flags = 0) {
         DrawTextShadowed(*globalState.font, x, y, 0, size, size, colour, text, flags);
     }
@@ -101,9 +102,8 @@ TEST_F(HudTest, TagsColourTheirRunAndTheLineIsCentredWithoutThem) {
     clock.Set(628 * 200);  // the pulse at its base size
     DrawTaggedText("<r>Red<w> text");
     const auto drawn = Drawn();
-    const float k = 0.03f * 0.0307692f;
-    const float x0 = -Extent("Red text") * 0.000461538f;
-    const float x1 = x0 + 0.01f + Extent("Red") * k + 0.01f;
+    const float x0 = -Advance("Red text") / 2;
+    const float x1 = x0 + 0.01f + Advance("Red") + 0.01f;
     const float y = -0.03f;  // one line
     EXPECT_EQ(drawn, Expected({
                          {x0 + 0.01f, y, 0.03f, 0xFFFF0000, "Red"},
@@ -115,8 +115,8 @@ TEST_F(HudTest, TagsColourTheirRunAndTheLineIsCentredWithoutThem) {
     DrawTaggedText("<g>a\n<q>b");
     const auto twoLines = Drawn();
     EXPECT_EQ(twoLines, Expected({
-                           {-Extent("a") * 0.000461538f + 0.01f, -0.06f, 0.03f, 0xFF00FF00, "a"},
-                           {-Extent("b") * 0.000461538f + 0.01f, -0.01f, 0.03f, 0xFF00FF00, "b"},
+                           {-Advance("a") / 2 + 0.01f, -0.06f, 0.03f, 0xFF00FF00, "a"},
+                           {-Advance("b") / 2 + 0.01f, -0.01f, 0.03f, 0xFF00FF00, "b"},
                            {0, 0.04f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX},
                        }));
 }
@@ -127,19 +127,18 @@ TEST_F(HudTest, TheBriefingAndTheEndBriefingAreTheScreensOfStatesOneAndFive) {
     map.endBriefing = "Well done.";
     game.map = &map;
     clock.Set(628 * 200);  // the pulse at its base size
-    const float k = 0.03f * 0.0307692f, centre = 0.000461538f;
-    const float x0 = -Extent("Gather 400 gold.\r") * centre;
+    const float x0 = -Advance("Gather 400 gold.\r") / 2;
     struct Case {
         GameState state;
         std::vector<Line> lines;
     } cases[] = {
         {GameState::Briefing,
          {{x0 + 0.01f, -0.06f, 0.03f, 0xFFFFFF00, "Gather"},
-          {x0 + 0.01f + Extent("Gather") * k + 0.01f, -0.06f, 0.03f, 0xFFFFFFFF, " 400 gold.\r"},
-          {-Extent("Go") * centre, -0.01f, 0.03f, 0xFFFFFFFF, "Go"},
+          {x0 + 0.01f + Advance("Gather") + 0.01f, -0.06f, 0.03f, 0xFFFFFFFF, " 400 gold.\r"},
+          {-Advance("Go") / 2, -0.01f, 0.03f, 0xFFFFFFFF, "Go"},
           {0, 0.04f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX}}},
         {GameState::LevelWon,
-         {{-Extent("Well done.") * centre, -0.03f, 0.03f, 0xFFFFFFFF, "Well done."},
+         {{-Advance("Well done.") / 2, -0.03f, 0.03f, 0xFFFFFFFF, "Well done."},
           {0, 0.02f, 0.03f, 0xFFFFFFFF, "Press enter to continue", TextureFont::kCentreX}}},
     };
     for (const Case& c : cases) {
@@ -161,19 +160,65 @@ TEST_F(HudTest, TheBriefingAndTheEndBriefingAreTheScreensOfStatesOneAndFive) {
 }
 
 TEST_F(HudTest, FadingTextLeavesOutItsTagsAndMovesOnAsItsSegmentsEnd) {
-    const float k = 0.03f * 0.028571429f;
     // An empty first segment moves nothing, one that ends in a space moves by the comma's width
     // as well, any other by 0.01; an unfinished tag at the end is dropped.
     game.menu->DrawFadingText("<r>Red <g>gold<w>\nx<r><g>y\nend<r", -0.9, -0.8, 0.5);
     const auto drawn = Drawn();
-    const float gold = -0.9f + Extent("Red ") * k + Extent(",") * k;
+    const float gold = -0.9f + Advance("Red ") + Advance(",");
     EXPECT_EQ(drawn, Expected({
                          {-0.9f, -0.8f, 0.03f, 0x7FFFFFFF, "Red "},
                          {gold, -0.8f, 0.03f, 0x7FFFFFFF, "gold"},
                          {-0.9f, -0.75f, 0.03f, 0x7FFFFFFF, "x"},
-                         {-0.9f + Extent("x") * k + 0.02f, -0.75f, 0.03f, 0x7FFFFFFF, "y"},
+                         {-0.9f + Advance("x") + 0.02f, -0.75f, 0.03f, 0x7FFFFFFF, "y"},
                          {-0.9f, -0.7f, 0.03f, 0x7FFFFFFF, "end"},
                      }));
+}
+
+TEST_F(HudTest, AColouredWordFollowsALongRunWithOneGapOnAnyScreenShape) {
+    // The pixel span of the glyphs of each draw since the last call.
+    auto spans = [&] {
+        std::vector<std::pair<float, float>> out;
+        for (const gfx::DrawRecord& d : device->Draws()) {
+            float lo = 1e9f, hi = -1e9f;
+            for (const auto& v : d.VerticesAs<gfx::VertexScreenColorTex>()) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+            out.emplace_back(lo, hi);
+        }
+        device->Present();
+        return out;
+    };
+    const gfx::Viewport saved = device->GetViewport();
+    const std::string run = "The outpost holds the dunes to the north-east and its guns cover the pass, so destroy the ";
+    for (auto [w, h] : {std::pair{800u, 600u}, std::pair{1280u, 720u}}) {
+        SCOPED_TRACE(w);
+        device->SetViewport({0, 0, w, h});
+        // As the font draws them in one piece: the gap that a space leaves between the glyphs of
+        // "the" and "word", and how far a space and a comma move on.
+        spans();
+        for (const char* text : {"the", "the word", "theword", "the,word"})
+            globalState.font->DrawText(0, 0, 0, 0.03f, 0.03f, 0xFFFFFFFF, text);
+        const auto plain = spans();
+        ASSERT_EQ(plain.size(), 4u);
+        const float spaceMove = plain[1].second - plain[2].second, commaMove = plain[3].second - plain[2].second;
+        for (bool fading : {false, true}) {
+            SCOPED_TRACE(fading);
+            if (fading) game.menu->DrawFadingText(run + "<r>word", -0.9, 0, 1);
+            else DrawTaggedText((run + "<r>word").c_str());
+            const auto drawn = spans();
+            // Each segment over its shadow (a long one in several draws), the tagged text's with
+            // "Press enter to continue" after them.
+            ASSERT_GE(drawn.size(), fading ? 4u : 6u);
+            const auto& word = drawn[drawn.size() - (fading ? 1 : 3)];
+            const auto& runEnd = drawn[drawn.size() - (fading ? 3 : 5)];
+            // From the end of "the" to the start of the coloured word: at least the gap of a
+            // space, at most that, a comma's move and a pixel.
+            const float gap = word.first - runEnd.second;
+            const float spaceGap = (plain[1].second - plain[0].second) - (word.second - word.first);
+            EXPECT_GT(spaceMove, 0);
+            EXPECT_GE(gap, spaceGap - 0.5f);
+            EXPECT_LE(gap, spaceGap + commaMove + 1);
+        }
+    }
+    device->SetViewport(saved);
 }
 
 TEST_F(HudTest, ThePanelShowsGoldAmmunitionAndThePriceOrTheRebuilding) {

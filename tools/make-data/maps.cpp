@@ -311,7 +311,7 @@ ShippedMap Landfall() {
     f.mapNumber = 1;
     f.missionBriefing =
         "Commander, the landing craft has put you ashore on Tarvok.\r\n"
-        "A <r>red<w> outpost holds the dunes to the north-east. Destroy the <r>red base<w>.\r\n\r\n"
+        "A <r>red<w> outpost holds the dunes to the north-east. Destroy the <r>red base<w> there.\r\n\r\n"
         "Pick up the <y>gold<w> the volcanoes throw out and spend it in your base.";
     f.endBriefing = "The red outpost has fallen and the shore is ours.\r\nThe way inland lies open.";
     f.campaign.winCondition = kWinDestroy;

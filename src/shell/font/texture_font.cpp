@@ -1,5 +1,6 @@
 #include "shell/font/texture_font.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -199,6 +200,25 @@ TextureFont::Extent TextureFont::GetTextExtent(std::string_view text) const {
         }
     }
     return {int(width), int(height)};
+}
+
+float TextureFont::Advance(std::string_view text, float scaleX) const {
+    if (!texture_ || !device_) return 0;
+    const gfx::Viewport& viewport = device_->GetViewport();
+    const float rowHeight = GlyphHeight(' ');
+    if (viewport.width == 0 || rowHeight <= 0) return 0;
+    float width = 0, lineWidth = 0;
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            lineWidth = 0;
+        } else if (HasGlyph(c)) {
+            lineWidth += GlyphWidth(c) - 2.0f * float(spacing_);
+            width = std::max(width, lineWidth);
+        }
+    }
+    // DrawText's glyph step in pixels, over half the viewport's width.
+    return width * scaleX * float(viewport.height) / rowHeight * 2.0f / float(viewport.width);
 }
 
 bool TextureFont::DrawText(float x, float y, float z, float scaleX, float scaleY, gfx::Color colour,

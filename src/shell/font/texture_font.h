@@ -45,6 +45,9 @@ public:
     // Width of the widest line and height of all lines. Only bytes 32 to 126 have glyphs; other
     // bytes but the line break count for nothing.
     Extent GetTextExtent(std::string_view text) const;
+    // How far DrawText moves on over the text's widest line at scaleX, in viewport-normalised
+    // units (2 is the viewport's width); 0 without the device objects.
+    float Advance(std::string_view text, float scaleX) const;
     // Draws the text from (x, y) in viewport-normalised coordinates (-1 left or top, 1 right or
     // bottom) at depth z; the line height on screen is scaleY times the viewport's height.
     // False without the device objects.
