@@ -17,6 +17,7 @@
 #include "shell/font/texture_font.h"
 #include "platform/math/matrix.h"
 #include "support/temp_dir.h"
+#include "world/ai/tank_controller.h"
 #include "world/game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
@@ -295,6 +296,44 @@ TEST_F(RenderGl, TheSetUpScreensShowTheirTexts) {
             EXPECT_GT(white, 20) << row;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The gold count stands over its icon in the panel, whatever its number of digits; and a factory
+// beside the minimap stays beside it.
+TEST_F(RenderGl, TheGoldCountShowsOverItsIcon) {
+    ASSERT_TRUE(game->LoadMap("Maps//supersize.map"));
+    game->StartRound();
+    Tank* tank = game->tanks[0];
+    game->localTank = tank;
+    game->state = GameState::Playing;
+    game->roundStartTick = os::TickCount() - 10000;  // past the start's countdown
+    // The first factory just left of the minimap.
+    GameMap& map = *game->map;
+    const Factory& factory = *game->factories.front();
+    Camera& camera = globalState.camera;
+    camera.SetPosition(factory.position.x, map.gameViewHeight, factory.position.z);
+    const float viewX = camera.viewMinX + 0.66f * (camera.viewMaxX - camera.viewMinX);
+    const float viewZ = camera.viewMinZ + (1 - 0.14f) * (camera.viewMaxZ - camera.viewMinZ);
+    camera.SetPosition(2 * factory.position.x - viewX, map.gameViewHeight, 2 * factory.position.z - viewZ);
+
+    std::vector<gfx::SurfaceData> frames;
+    for (float gold : {0.0f, 888.0f, 12345.0f}) {
+        tank->controller->gold = gold;
+        frames.push_back(Frame("gold-" + std::to_string(int(gold))));
+    }
+    // The icon's square: (0.01, 0.005)-(0.04, 0.045) of the screen.
+    auto differing = [&](const gfx::SurfaceData& a, const gfx::SurfaceData& b) {
+        int n = 0;
+        for (float x = 0.012f; x < 0.038f; x += 0.001f)
+            for (float y = 0.007f; y < 0.043f; y += 0.002f) n += At(a, x, y) != At(b, x, y);
+        return n;
+    };
+    EXPECT_GT(differing(frames[0], frames[1]), 5) << "888 does not show over the icon";
+    EXPECT_GT(differing(frames[1], frames[2]), 5) << "12345 does not show over the icon";
 }
 
 }  // namespace
