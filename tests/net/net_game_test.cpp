@@ -461,6 +461,19 @@ TEST_F(NetDispatchTest, EventsBuildAndChangeTheWorldAndBadOnesChangeNothing) {
     EXPECT_TRUE(client.crates.empty());
 }
 
+TEST_F(NetDispatchTest, AClientBuildsNoTurretOfItsOwnTheHostsArriveAsEvents) {
+    Tank* tank = ClientTank(1, 1, 0, 0);  // driven by the host's computer player
+    tank->SetMode(1);
+    tank->controller->gold = 1000;
+    currentTuning.settings.TurretCost = 10;
+    for (int i = 0; i < 5; ++i) {
+        tank->controller->buildTimer = 0;
+        client.UpdateTanks(2.4f);
+    }
+    EXPECT_TRUE(client.turrets.empty());
+    EXPECT_EQ(tank->controller->gold, 1000);
+}
+
 TEST_F(NetDispatchTest, ARespawnedTankWaitsAtItsBaseWithItsMenuOpen) {
     Tank* tank = ClientTank(3, 1, 0, 0);
     tank->velocity = {1, 0, 1};

@@ -199,7 +199,8 @@ void Game::UpdateTanks(float dt) {
             if (c) c->fire = false;
         }
 
-        if (!c || c->buildTimer > 0 || !(ai || (slot && slot->buttonA))) continue;
+        // A client builds nothing itself: the host builds for every tank and tells it.
+        if (IsClient() || !c || c->buildTimer > 0 || !(ai || (slot && slot->buttonA))) continue;
         c->buildTimer = kBuildCountdown;
         const math::Vec3 spot = tank.position + (tank.radius + 1) * Forward(tank.heading);
         if (!IsFreeCircle(spot.x, spot.y, spot.z, tank.radius * 1.5f)) {
