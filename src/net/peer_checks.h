@@ -14,20 +14,22 @@ namespace peer {
 // A stick pushed all the way; the mouse turns a tank far faster than any hand does.
 inline constexpr float kMaxMove = 1;
 inline constexpr float kMaxTurn = 1000;
-// Nothing of a game moves faster than this many units per tick.
-inline constexpr float kMaxSpeed = 20;
+// Nothing of a game moves faster than this many units per tick (the fastest shot flies 0.7).
+inline constexpr float kMaxSpeed = 5;
 // How far outside its bounds a thing of the map may be (a shot on its way out).
 inline constexpr float kMapMargin = 10;
 
-// A client's rates. Messages: an honest game sends one batch and at most one input per frame.
-inline constexpr float kMessagesPerSecond = 400, kMessageBurst = 800;
+// A client's rates. Messages: an honest game sends one batch and at most one input per frame,
+// at most about 220 a second; the burst covers what piles up while this machine stalls for
+// several seconds (a map loading).
+inline constexpr float kMessagesPerSecond = 400, kMessageBurst = 4000;
 // Chat lines relayed: five at once, then one every two seconds.
 inline constexpr float kChatLinesPerSecond = 0.5f, kChatBurst = 5;
 // An honest batch holds one frame's position and shots.
 inline constexpr size_t kMaxBatchRecords = 128;
 // Trigger pulls: the weapon's reload with some slack, and a few that arrive together after a
-// delay on the link.
-inline constexpr float kReloadSlack = 1.25f, kPullBurst = 3;
+// delay on the link or a stall of this machine.
+inline constexpr float kReloadSlack = 1.25f, kPullBurst = 6;
 // Pulls refused for the rate before the client is taken for a flood, and how fast that is
 // forgiven.
 inline constexpr float kRateStrikes = 50, kStrikesForgivenPerSecond = 2;

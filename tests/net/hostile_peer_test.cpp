@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "net/peer_checks.h"
 #include "net_game_fixture.h"
 #include "world/objects/game_object.h"
 
@@ -170,7 +171,7 @@ TEST_F(HostilePeer, AShotFloodIsRefusedAndItsSenderDroppedWhileTheOthersPlayOn) 
         EXPECT_FALSE(Connected("Mallory"));
         EXPECT_LT(frames, 500);  // within five seconds
         // No more than the cannon's reload allows: one shot per 375 ms, and a few at once.
-        EXPECT_LE(ProjectilesOf(unit) - before, size_t(frames * 10 / 375 + 4));
+        EXPECT_LE(ProjectilesOf(unit) - before, size_t(frames * 10 * peer::kReloadSlack / 375 + peer::kPullBurst));
         EXPECT_TRUE(Connected("Guest"));
         ExpectGuestFollowsHost();
         mallory.reset();
@@ -188,7 +189,7 @@ TEST_F(HostilePeer, ShotsAreTakenAtTheReloadsPaceAndAFasterClientIsNotDroppedFor
     }
     const int fired = int(ProjectilesOf(unit));
     EXPECT_GE(fired, 5000 / 375);
-    EXPECT_LE(fired, int(5000 * 1.25 / 375) + 3);
+    EXPECT_LE(fired, int(5000 * peer::kReloadSlack / 375 + peer::kPullBurst));
     EXPECT_TRUE(Connected("Mallory"));
 }
 

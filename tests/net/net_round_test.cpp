@@ -1,0 +1,76 @@
+// A network round played by the real frame driver on both ends over the loopback session.
+#include <gtest/gtest.h>
+
+#include "net_game_fixture.h"
+#include "world/map/map_file.h"
+
+namespace {
+
+using namespace nettest;
+
+class NetRound : public NetGameTest {
+protected:
+    NetRound() {
+        MapFile f;
+        f.minX = f.minZ = -50;
+        f.maxX = f.maxZ = 50;
+        f.mapSize = 100;
+        f.walkGrid.Resize(100, 100, 1);
+        f.starts.push_back({{-20, 0, 0}, 0});
+        f.starts.push_back({{20, 0, 0}, 1});
+        f.starts.push_back({{0, 0, 20}, 2});
+        map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//arena.map", MapUse::Play);
+        map->options.timeLimit = 900;
+        UseMap(host, map.get());
+        host.session = Host("Hostess").release();
+        host.StartRound();
+        host.state = GameState::Playing;
+    }
+    ~NetRound() override { host.ClearObjectLists(); client.ClearObjectLists(); }
+
+    // Both games' frames, `ms` apart, the client's only while it runs.
+    void Frames(int count, bool clientRuns, uint32_t ms = 10) {
+        for (int i = 0; i < count; ++i) {
+            clock.Advance(ms);
+            host.Frame();
+            if (clientRuns && client.session) client.Frame();
+        }
+    }
+    void JoinClient() {
+        client.session = Sessions::Join(*host.session, "Guest").release();
+        Frames(1, false);
+        client.session->DoWork(1000);
+        auto& inbox = client.session->inbox;
+        auto name = std::find_if(inbox.begin(), inbox.end(), [](auto& m) { return m->type == NetMessageType::MapName; });
+        ASSERT_NE(name, inbox.end());
+        inbox.erase(name);
+        UseMap(client, clientMap.get());
+        client.state = GameState::Playing;
+    }
+
+    std::unique_ptr<GameMap> map;
+};
+
+TEST_F(NetRound, AClientKilledWithoutLeavingEndsNoRound) {
+    JoinClient();
+    Frames(500, true);
+    ASSERT_EQ(host.session->players.size(), 2u);
+    const uint32_t roundStart = host.roundStartTick;
+    // The client's process is gone: it neither leaves nor answers.
+    bool gone = false;
+    for (int second = 0; second < 90; ++second) {
+        Frames(100, false);
+        gone = gone || host.session->players.size() == 1;
+        ASSERT_EQ(host.state, GameState::Playing) << second;
+        ASSERT_EQ(host.roundStartTick, roundStart) << second;
+    }
+    // The host let the player go after the session's time-out, and the computer took its tank.
+    EXPECT_TRUE(gone);
+    for (const TankController* c : host.controllers) {
+        if (c->tank && c->tank->id != host.localTankId) {
+            EXPECT_TRUE(c->isAi);
+        }
+    }
+}
+
+}  // namespace
