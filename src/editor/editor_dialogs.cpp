@@ -118,8 +118,12 @@ int ShowDialog(ui::Shell* shell, ui::Dialog& dialog) {
 HintPropertiesDialog::HintPropertiesDialog(std::string text) : text(std::move(text)), edit_(ToEditLines(this->text)) {}
 
 void HintPropertiesDialog::Draw(ui::Controls& c) {
+    c.Text("Hint Text");
+    c.HideNextLabel();
+    c.NextHeight(9);
     c.EditText("Hint Text", edit_, kMaxText, true);
-    if (c.Button("OK")) {
+    c.Footer(2);
+    if (c.DefaultButton("OK")) {
         text = Cut(FromEditLines(edit_), kMaxText);
         c.Close(kDialogOk);
     }
@@ -162,28 +166,45 @@ bool MapOptionsDialog::EditSettingsFile(const std::string& settingsFileName, std
 }
 
 void MapOptionsDialog::Draw(ui::Controls& c) {
+    // The switches and the weapons as they stand one under the other; Ok lists the codes in the
+    // order of kWeaponBoxes.
+    static constexpr std::array<std::pair<const char*, size_t>, 4> kSwitches{
+        {{"Ship Upgrades", 2}, {"Turret Upgrades", 3}, {"Research Turret", 0}, {"Research Magnetic Tower", 1}}};
+    static constexpr std::array<size_t, 7> kWeaponRows{0, 4, 2, 1, 5, 3, 6};
+    c.BeginColumns("map options", 2, {}, {1.2f, 1});
+    c.NextCell();
+    c.LabelColumn(7);
     c.EditText("Map Title", title_, kMaxTitle);
+    c.NextWidth(6);
     c.EditText("Time Limit (s)", timeLimit_, 10);
+    c.NextWidth(6);
     c.EditText("Gold", gold_, 10);
+    c.LabelColumn(0);
     c.Text("Upgrades/Research:");
-    const char* switchLabels[] = {"Research Turret", "Research Magnetic Tower", "Ship Upgrades", "Turret Upgrades"};
-    for (size_t i = 0; i < switches_.size(); ++i) c.CheckBox(switchLabels[i], switches_[i]);
+    for (const auto& [label, index] : kSwitches) c.CheckBox(label, switches_[index]);
+    c.NextCell();
     c.Text("Weapons Available:");
-    for (size_t i = 0; i < kWeaponBoxes.size(); ++i) {
+    for (size_t i : kWeaponRows) {
         bool checked = weapons_[i];
+        if (i == kPersuaderBox) c.DisableNext();
         c.CheckBox(kWeaponBoxes[i].label, checked);
         if (i != kPersuaderBox) weapons_[i] = checked;
     }
+    c.EndColumns();
     c.Text("Advanced Settings: " + options.settingsFileName);
-    if (options.settingsFileName != kUnsavedSettingsName) {
-        c.SameLine();
-        if (c.Button("Edit")) {
-            message_.clear();
-            EditSettingsFile(options.settingsFileName, &message_);
-        }
+    c.SameLine();
+    if (options.settingsFileName == kUnsavedSettingsName) {
+        c.DisableNext();
+        c.Button("Edit");
+    } else if (c.Button("Edit")) {
+        message_.clear();
+        EditSettingsFile(options.settingsFileName, &message_);
     }
     if (!message_.empty()) c.Text(message_);
-    if (c.Button("Ok")) {
+    c.Footer(2);
+    if (c.Button("Cancel")) c.Close(kDialogCancel);
+    c.SameLine();
+    if (c.DefaultButton("Ok")) {
         int32_t time = 0, gold = 0;
         if (!ReadUnsignedField(timeLimit_, time)) {
             message_ = std::string("Time Limit") + kNotANumber;
@@ -203,8 +224,6 @@ void MapOptionsDialog::Draw(ui::Controls& c) {
             c.Close(kDialogOk);
         }
     }
-    c.SameLine();
-    if (c.Button("Cancel")) c.Close(kDialogCancel);
 }
 
 // --- Campaign Options.
@@ -247,15 +266,21 @@ void CampaignOptionsDialog::LoadMessage(int index) {
 void CampaignOptionsDialog::Draw(ui::Controls& c) {
     static const std::vector<std::string> kTeams{"1", "2", "3", "4", "5", "6", "7", "8"};
     static const std::vector<std::string> kKinds = Names(kPlayerKindNames);
+    c.BeginColumns("campaign", 2);
+    c.NextCell();
+    c.BeginColumns("colours", 3, {"Colour", "Player kind", "Team"}, {1, 2.6f, 1});
     for (int colour = 0; colour < kMapColours; ++colour) {
-        if (colour % 2) c.SameLine();
-        c.Combo(std::string(kColourNames[size_t(colour)]) + " Player", kKinds, kind_[size_t(colour)]);
+        const std::string name = kColourNames[size_t(colour)];
+        c.NextCell();
+        c.Text(name);
+        c.NextCell();
+        c.Combo(name + " Player", kKinds, kind_[size_t(colour)]);
+        c.NextCell();
+        c.Combo(name, kTeams, team_[size_t(colour)]);
     }
-    c.Text("Teams");
-    for (int colour = 0; colour < kMapColours; ++colour) {
-        if (colour % 4) c.SameLine();
-        c.Combo(kColourNames[size_t(colour)], kTeams, team_[size_t(colour)]);
-    }
+    c.EndColumns();
+    c.LabelColumn(7);
+    c.NextWidth(5);
     c.EditText("Map Number", mapNumberEdit_, 10);
     if (c.Combo("Win Condition", Names(kWinConditionNames), winCondition_)) {
         // A new win condition: the target list starts afresh.
@@ -263,67 +288,35 @@ void CampaignOptionsDialog::Draw(ui::Controls& c) {
         goldEdit_ = winCondition_ == kWinGather ? UnsignedFieldText(campaign.goldTarget) : "";
     }
     if (winCondition_ == kWinDestroy) {
-        c.SameLine();
+        c.HideNextLabel();
         c.Combo("Win Target", Names(kWinTargetNames), winTarget_);
     } else if (winCondition_ == kWinGather) {
-        c.SameLine();
+        c.HideNextLabel();
+        c.NextWidth(5);
         c.EditText("gold", goldEdit_, 10);
+        c.SameLine();
+        c.Text("gold");
     }
     c.Combo("Lose Condition", Names(kLoseConditionNames), loseCondition_);
+    c.LabelColumn(0);
+    c.Text("Mission Briefing");
+    c.HideNextLabel();
+    c.NextHeight(6.5f);
     c.EditText("Mission Briefing", missionEdit_, kMaxBriefing, true);
-    c.EditText("End Briefing", endEdit_, kMaxBriefing, true);
 
-    std::vector<std::string> shown;
-    for (const std::string& item : items_) shown.push_back(ToEditLines(item).substr(0, item.find_first_of("\r\n")));
-    if (c.Combo("Messages", shown, selectedMessage_)) LoadMessage(selectedMessage_);
-    c.EditText("Message appears after", startEdit_, 10);
-    c.SameLine();
-    c.EditText("s, and remains for", durationEdit_, 10);
-    c.EditText("Message Text", messageText_, kMaxEditedMessage, true);
-    auto readTimes = [&](int32_t& start, int32_t& duration) {
-        if (ReadUnsignedField(startEdit_, start) && ReadUnsignedField(durationEdit_, duration)) return true;
-        message_ = std::string("The message's seconds") + kNotANumber;
-        return false;
-    };
-    if (c.Button("Add message")) {
-        int32_t start = 0, duration = 0;
-        if (readTimes(start, duration)) {
-            message_.clear();
-            items_.push_back(Cut(FromEditLines(messageText_), kMaxEditedMessage));
-            selectedMessage_ = 0;
-            workingStarts_.push_back(start);
-            workingDurations_.push_back(duration);
-        }
-    }
-    c.SameLine();
-    if (c.Button("Remove message")) {
-        messageText_.clear();
-        if (selectedMessage_ >= 0 && size_t(selectedMessage_) < items_.size()) {
-            const size_t i = size_t(selectedMessage_);
-            items_.erase(items_.begin() + std::ptrdiff_t(i));
-            if (i < workingStarts_.size()) {
-                workingStarts_.erase(workingStarts_.begin() + std::ptrdiff_t(i));
-                workingDurations_.erase(workingDurations_.begin() + std::ptrdiff_t(i));
-            }
-            selectedMessage_ = -1;
-            startEdit_ = durationEdit_ = "0";
-        }
-    }
-    c.SameLine();
-    if (c.Button("Update message") && selectedMessage_ >= 0 && size_t(selectedMessage_) < items_.size()) {
-        int32_t start = 0, duration = 0;
-        if (readTimes(start, duration)) {
-            message_.clear();
-            const size_t i = size_t(selectedMessage_);
-            items_[i] = Cut(FromEditLines(messageText_), kMaxEditedMessage);
-            if (i < workingStarts_.size()) {
-                workingStarts_[i] = start;
-                workingDurations_[i] = duration;
-            }
-        }
-    }
+    c.NextCell();
+    DrawMessages(c);
+    c.Text("End Briefing");
+    c.HideNextLabel();
+    c.NextHeight(6.5f);
+    c.EditText("End Briefing", endEdit_, kMaxBriefing, true);
+    c.EndColumns();
+
     if (!message_.empty()) c.Text(message_);
-    if (c.Button("Ok")) {
+    c.Footer(2);
+    if (c.Button("Cancel")) c.Close(kDialogCancel);
+    c.SameLine();
+    if (c.DefaultButton("Ok")) {
         int32_t number = 0, gold = campaign.goldTarget;
         if (!ReadUnsignedField(mapNumberEdit_, number)) {
             message_ = std::string("Map Number") + kNotANumber;
@@ -336,8 +329,79 @@ void CampaignOptionsDialog::Draw(ui::Controls& c) {
             c.Close(kDialogOk);
         }
     }
+}
+
+// The list of timed messages beside the seconds of the one being edited, its buttons, and its text.
+void CampaignOptionsDialog::DrawMessages(ui::Controls& c) {
+    c.Text("Messages");
+    std::vector<std::string> shown;
+    for (const std::string& item : items_) shown.push_back(ToEditLines(item).substr(0, item.find_first_of("\r\n")));
+    c.HideNextLabel();
+    c.NextWidth(10.5f);
+    c.NextHeight(11);
+    if (c.List("Messages", shown, selectedMessage_)) LoadMessage(selectedMessage_);
     c.SameLine();
-    if (c.Button("Cancel")) c.Close(kDialogCancel);
+    c.BeginGroup();
+    c.Text("Message appears after");
+    c.HideNextLabel();
+    c.NextWidth(4);
+    c.EditText("Message appears after", startEdit_, 10);
+    c.SameLine();
+    c.Text("s, and remains for");
+    c.HideNextLabel();
+    c.NextWidth(4);
+    c.EditText("s, and remains for", durationEdit_, 10);
+    c.SameLine();
+    c.Text("s.");
+    auto readTimes = [&](int32_t& start, int32_t& duration) {
+        if (ReadUnsignedField(startEdit_, start) && ReadUnsignedField(durationEdit_, duration)) return true;
+        message_ = std::string("The message's seconds") + kNotANumber;
+        return false;
+    };
+    // The buttons act once every field of the frame has been read.
+    const bool add = c.Button("Add message");
+    const bool update = c.Button("Update message");
+    const bool remove = c.Button("Remove message");
+    c.EndGroup();
+    c.Text("Message Text");
+    c.HideNextLabel();
+    c.NextHeight(4.5f);
+    c.EditText("Message Text", messageText_, kMaxEditedMessage, true);
+    if (add) {
+        int32_t start = 0, duration = 0;
+        if (readTimes(start, duration)) {
+            message_.clear();
+            items_.push_back(Cut(FromEditLines(messageText_), kMaxEditedMessage));
+            selectedMessage_ = 0;
+            workingStarts_.push_back(start);
+            workingDurations_.push_back(duration);
+        }
+    }
+    if (update && selectedMessage_ >= 0 && size_t(selectedMessage_) < items_.size()) {
+        int32_t start = 0, duration = 0;
+        if (readTimes(start, duration)) {
+            message_.clear();
+            const size_t i = size_t(selectedMessage_);
+            items_[i] = Cut(FromEditLines(messageText_), kMaxEditedMessage);
+            if (i < workingStarts_.size()) {
+                workingStarts_[i] = start;
+                workingDurations_[i] = duration;
+            }
+        }
+    }
+    if (remove) {
+        messageText_.clear();
+        if (selectedMessage_ >= 0 && size_t(selectedMessage_) < items_.size()) {
+            const size_t i = size_t(selectedMessage_);
+            items_.erase(items_.begin() + std::ptrdiff_t(i));
+            if (i < workingStarts_.size()) {
+                workingStarts_.erase(workingStarts_.begin() + std::ptrdiff_t(i));
+                workingDurations_.erase(workingDurations_.begin() + std::ptrdiff_t(i));
+            }
+            selectedMessage_ = -1;
+            startEdit_ = durationEdit_ = "0";
+        }
+    }
 }
 
 void CampaignOptionsDialog::ReadOk() {
@@ -397,16 +461,20 @@ WallPropertiesDialog::NameBox WallPropertiesDialog::MakeBox(std::vector<std::str
 }
 
 void WallPropertiesDialog::DrawBox(ui::Controls& c, const std::string& label, NameBox& box) {
-    if (c.Combo(label, box.items, box.selected) && box.selected >= 0) box.text = box.items[size_t(box.selected)];
-    c.EditText(label + " file", box.text, kMaxName);
+    const int before = box.selected;
+    if (c.EditCombo(label, box.text, kMaxName, box.items, box.selected) && box.selected != before && box.selected >= 0)
+        box.text = box.items[size_t(box.selected)];
 }
 
 void WallPropertiesDialog::Draw(ui::Controls& c) {
+    c.LabelColumn(8);
     DrawBox(c, "Wall Texture", wall_);
     DrawBox(c, "Roof Texture", roof_);
     DrawBox(c, "Ground Texture", ground_);
+    c.LabelColumn(0);
     if (!message_.empty()) c.Text(message_);
-    if (c.Button("OK")) {
+    c.Footer(2);
+    if (c.DefaultButton("OK")) {
         message_.clear();
         for (const NameBox* box : {&wall_, &roof_, &ground_})
             if (!box->text.empty() && !os::IsBareFileName(box->text))

@@ -36,6 +36,7 @@ public:
     explicit HintPropertiesDialog(std::string text);
     int Show(ui::Shell* owner) { return ShowDialog(owner, *this); }
     std::string Title() const override { return "Hint Properties"; }
+    Extent Size() const override { return {30, 16}; }
     void Draw(ui::Controls& controls) override;
 
     std::string text;
@@ -52,6 +53,7 @@ public:
     explicit MapOptionsDialog(const MapGameOptions& options);
     int Show(ui::Shell* owner) { return ShowDialog(owner, *this); }
     std::string Title() const override { return "Map Options"; }
+    Extent Size() const override { return {40, 23}; }
     void Draw(ui::Controls& controls) override;
 
     // The map's own tuning file, "Maps/" + the file name part of its name: made as a copy of
@@ -79,6 +81,7 @@ public:
     explicit CampaignOptionsDialog(const GameMap& map);
     int Show(ui::Shell* owner) { return ShowDialog(owner, *this); }
     std::string Title() const override { return "Campaign Options"; }
+    Extent Size() const override { return {52, 37}; }
     void Draw(ui::Controls& controls) override;
     // The values into the map (whichever button closed the dialog).
     void CopyTo(GameMap& map) const;
@@ -91,6 +94,7 @@ public:
 
 private:
     void LoadMessage(int index);
+    void DrawMessages(ui::Controls& c);
     void ReadOk();
 
     // The controls.
@@ -111,6 +115,7 @@ public:
     WallPropertiesDialog(std::string roofName, std::string wallName, std::string groundName);
     int Show(ui::Shell* owner) { return ShowDialog(owner, *this); }
     std::string Title() const override { return "Wall Properties"; }
+    Extent Size() const override { return {30, 11.5f}; }
     void Draw(ui::Controls& controls) override;
 
     // The entry a sorted list selects for the name: the first whose text begins with it, letter
@@ -126,7 +131,7 @@ private:
         std::string text;  // as typed or picked
     };
     static NameBox MakeBox(std::vector<std::string> items, const std::string& name);
-    void DrawBox(ui::Controls& controls, const std::string& label, NameBox& box);
+    static void DrawBox(ui::Controls& controls, const std::string& label, NameBox& box);
 
     NameBox roof_, wall_, ground_;
     std::string message_;

@@ -34,6 +34,10 @@ protected:
         shell->QueueDialog(std::move(steps));
         PostAndHandle(command);
     }
+    bool Disabled(const std::string& label) {
+        const auto& labels = shell->LastDialogDisabled();
+        return std::find(labels.begin(), labels.end(), label) != labels.end();
+    }
     bool Shown(const std::string& label) {
         const auto& labels = shell->LastDialogControls();
         return std::find(labels.begin(), labels.end(), label) != labels.end();
@@ -46,7 +50,8 @@ TEST_F(DialogTest, MapOptionsOkStoresTheControlsAndTheWeaponsInBoxOrder) {
     RunWith(kCommandMapOptions, {Step{{}, {}, {{"Persuader", true}}, "Ok"}});
     EXPECT_EQ(shell->DialogsShown().back(), "Map Options");
     EXPECT_EQ(o.crateWeapons, (std::vector<int32_t>{5, 6, 8, 4, 7, 9}));  // Persuader stays off
-    EXPECT_FALSE(Shown("Edit"));  // a map never saved has no settings file yet
+    EXPECT_TRUE(Disabled("Edit"));  // a map never saved has no settings file yet
+    EXPECT_TRUE(Disabled("Persuader"));
 
     Step edit{{{"Map Title", "Twin Rivers"}, {"Time Limit (s)", "900"}, {"Gold", "75"}},
               {},
@@ -90,6 +95,7 @@ TEST_F(DialogTest, EditCopiesTheTuningFileOnceAndOpensIt) {
     c->map->options.settingsFileName = "Maps/arena.map.txt";  // as a map saved or opened in Maps names it
     RunWith(kCommandMapOptions, {Step{{}, {}, {}, "Edit"}, Step{{}, {}, {}, "Cancel"}});
     EXPECT_TRUE(Shown("Edit"));
+    EXPECT_FALSE(Disabled("Edit"));
     ASSERT_TRUE(os::WriteFileAtomic("Maps/arena.map.txt", std::string("edited")));
     RunWith(kCommandMapOptions, {Step{{}, {}, {}, "Edit"}, Step{{}, {}, {}, "Cancel"}});
     std::string text;
@@ -190,7 +196,7 @@ TEST_F(DialogTest, WallOptionsApplyToTheSelectedWallsAndCancelStillRebuildsTheGr
     m.GetWall(1).Select();
 
     // The dialog shows the sorted names with the current ones picked; OK takes a typed name.
-    RunWith(kCommandWallOptions, {Step{{{"Ground Texture file", "sand.JPG"}}, {{"Roof Texture", 0}}, {}, "OK"}});
+    RunWith(kCommandWallOptions, {Step{{{"Ground Texture", "sand.JPG"}}, {{"Roof Texture", 0}}, {}, "OK"}});
     EXPECT_TRUE(Shown("Wall Texture"));
     EXPECT_EQ(m.GetWall(1).RoofTextureName(), "Brick.jpg");
     EXPECT_EQ(m.GetWall(1).WallTextureName(), "wall.jpg");
@@ -199,11 +205,11 @@ TEST_F(DialogTest, WallOptionsApplyToTheSelectedWallsAndCancelStillRebuildsTheGr
     EXPECT_EQ(m.groundTextureName, "sand.JPG");
 
     // Cancel keeps the walls but still takes the ground name the dialog had.
-    RunWith(kCommandWallOptions, {Step{{{"Wall Texture file", "other.jpg"}}, {}, {}, "Cancel"}});
+    RunWith(kCommandWallOptions, {Step{{{"Wall Texture", "other.jpg"}}, {}, {}, "Cancel"}});
     EXPECT_EQ(m.GetWall(1).WallTextureName(), "wall.jpg");
     EXPECT_EQ(m.groundTextureName, "sand.JPG");
     // A name that leaves the texture folder is refused.
-    RunWith(kCommandWallOptions, {Step{{{"Wall Texture file", "../../secret.jpg"}}, {}, {}, "OK"}});
+    RunWith(kCommandWallOptions, {Step{{{"Wall Texture", "../../secret.jpg"}}, {}, {}, "OK"}});
     EXPECT_EQ(m.GetWall(1).WallTextureName(), "wall.jpg");
     EXPECT_EQ(m.wallTextureName, "wall.jpg");
 }

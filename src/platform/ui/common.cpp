@@ -61,59 +61,83 @@ std::optional<std::string> AcceptChosenPath(const FileDialog& dialog, const std:
 
 namespace {
 
-// The controls of a dialog under a test's script: one step is applied in one frame.
+// The controls of a dialog under a test's script: one step is applied in one frame. A disabled
+// control takes nothing of it.
 class ScriptedControls final : public Controls {
 public:
-    ScriptedControls(const HeadlessShell::DialogStep* step, std::vector<std::string>* labels)
-        : step_(step), labels_(labels) {}
+    ScriptedControls(const HeadlessShell::DialogStep* step, std::vector<std::string>* labels,
+                     std::vector<std::string>* disabled)
+        : step_(step), labels_(labels), disabled_(disabled) {}
 
     void Text(const std::string&) override {}
     bool EditText(const std::string& label, std::string& text, size_t maxBytes, bool) override {
-        Seen(label);
-        if (!step_) return false;
-        auto it = step_->texts.find(label);
-        if (it == step_->texts.end()) return false;
+        const HeadlessShell::DialogStep* step = Take(label);
+        if (!step) return false;
+        auto it = step->texts.find(label);
+        if (it == step->texts.end()) return false;
         text = it->second.substr(0, maxBytes);
         return true;
     }
     bool Combo(const std::string& label, const std::vector<std::string>& items, int& selected) override {
-        return Select(label, items, selected);
+        return Select(Take(label), label, items, selected);
+    }
+    bool EditCombo(const std::string& label, std::string& text, size_t maxBytes, const std::vector<std::string>& items,
+                   int& selected) override {
+        const HeadlessShell::DialogStep* step = Take(label);
+        const bool picked = Select(step, label, items, selected);
+        if (!step) return picked;
+        auto it = step->texts.find(label);
+        if (it == step->texts.end()) return picked;
+        text = it->second.substr(0, maxBytes);
+        return true;
     }
     bool List(const std::string& label, const std::vector<std::string>& items, int& selected) override {
-        return Select(label, items, selected);
+        return Select(Take(label), label, items, selected);
     }
     bool CheckBox(const std::string& label, bool& checked) override {
-        Seen(label);
-        if (!step_) return false;
-        auto it = step_->checks.find(label);
-        if (it == step_->checks.end()) return false;
+        const HeadlessShell::DialogStep* step = Take(label);
+        if (!step) return false;
+        auto it = step->checks.find(label);
+        if (it == step->checks.end()) return false;
         checked = it->second;
         return true;
     }
     bool Button(const std::string& label) override {
-        Seen(label);
-        return step_ && step_->press == label;
+        const HeadlessShell::DialogStep* step = Take(label);
+        return step && step->press == label;
+    }
+    bool DefaultButton(const std::string& label) override {
+        const HeadlessShell::DialogStep* step = Take(label);
+        return step && (step->press == label || step->enter);
     }
     void SameLine() override {}
     void Close(int id) override { closed = id; }
+    void DisableNext() override { disableNext_ = true; }
 
     std::optional<int> closed;
 
 private:
-    void Seen(const std::string& label) {
+    // Notes the control; the step it may take, null when it is disabled.
+    const HeadlessShell::DialogStep* Take(const std::string& label) {
         if (labels_) labels_->push_back(label);
+        const bool disabled = disableNext_;
+        disableNext_ = false;
+        if (disabled && disabled_) disabled_->push_back(label);
+        return disabled ? nullptr : step_;
     }
-    bool Select(const std::string& label, const std::vector<std::string>& items, int& selected) {
-        Seen(label);
-        if (!step_) return false;
-        auto it = step_->selections.find(label);
-        if (it == step_->selections.end() || it->second < -1 || it->second >= int(items.size())) return false;
+    static bool Select(const HeadlessShell::DialogStep* step, const std::string& label,
+                       const std::vector<std::string>& items, int& selected) {
+        if (!step) return false;
+        auto it = step->selections.find(label);
+        if (it == step->selections.end() || it->second < -1 || it->second >= int(items.size())) return false;
         selected = it->second;
         return true;
     }
 
     const HeadlessShell::DialogStep* step_;
     std::vector<std::string>* labels_;
+    std::vector<std::string>* disabled_;
+    bool disableNext_ = false;
 };
 
 }  // namespace
@@ -159,6 +183,7 @@ std::optional<std::string> HeadlessShell::ChooseFile(const FileDialog& dialog, c
 int HeadlessShell::RunDialog(Dialog& dialog, int cancelId) {
     dialogsShown_.push_back(dialog.Title());
     lastControls_.clear();
+    lastDisabled_.clear();
     std::vector<DialogStep> steps;
     if (!dialogs_.empty()) {
         steps = std::move(dialogs_.front());
@@ -166,7 +191,9 @@ int HeadlessShell::RunDialog(Dialog& dialog, int cancelId) {
     }
     // A first frame as the dialog opens, then one frame per step.
     for (size_t frame = 0; frame <= steps.size(); ++frame) {
-        ScriptedControls controls(frame == 0 ? nullptr : &steps[frame - 1], frame == 0 ? &lastControls_ : nullptr);
+        if (frame > 0 && steps[frame - 1].escape) return cancelId;
+        ScriptedControls controls(frame == 0 ? nullptr : &steps[frame - 1], frame == 0 ? &lastControls_ : nullptr,
+                                  frame == 0 ? &lastDisabled_ : nullptr);
         dialog.Draw(controls);
         if (frame == 0 && whileModal) whileModal();
         if (controls.closed) return *controls.closed;

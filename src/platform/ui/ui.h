@@ -78,28 +78,71 @@ std::optional<std::string> AcceptChosenPath(const FileDialog& dialog, const std:
 
 // What a dialog draws itself with, each frame. The controls are laid out one under the other
 // unless SameLine is called between two; each is named by its label, which is unique in a dialog.
+// A field's label stands before it. Sizes are in ems, the height of the dialogs' font, so that a
+// dialog keeps its proportions when the window's scale changes its font.
 class Controls {
 public:
     virtual ~Controls() = default;
     virtual void Text(const std::string& text) = 0;
     // A single-line or multi-line edit field of at most `maxBytes` bytes; true when it changed.
+    // Enter in a multi-line field confirms the dialog, Ctrl+Enter starts a new line.
     virtual bool EditText(const std::string& label, std::string& text, size_t maxBytes, bool multiline = false) = 0;
     // A drop-down list; `selected` is -1 for none. True when the selection changed.
     virtual bool Combo(const std::string& label, const std::vector<std::string>& items, int& selected) = 0;
+    // An edit field with a drop-down list beside it: picking an item selects it (`selected`),
+    // typing changes `text` only. True when either changed.
+    virtual bool EditCombo(const std::string& label, std::string& text, size_t maxBytes,
+                           const std::vector<std::string>& items, int& selected) = 0;
     // A list box; `selected` is -1 for none. True when the selection changed.
     virtual bool List(const std::string& label, const std::vector<std::string>& items, int& selected) = 0;
     virtual bool CheckBox(const std::string& label, bool& checked) = 0;
     // True on the frame the button is pressed.
     virtual bool Button(const std::string& label) = 0;
+    // The button that Enter presses too: true on the frame either happens.
+    virtual bool DefaultButton(const std::string& label) = 0;
     virtual void SameLine() = 0;
     // Closes the dialog after this frame; RunDialog returns `id`.
     virtual void Close(int id) = 0;
+
+    // --- Layout; the headless back end has none.
+    // The labels of the fields that follow stand in a column `ems` wide, so that the fields line
+    // up; 0: each label just before its field.
+    virtual void LabelColumn(float ems) { (void)ems; }
+    // The width of the next field (0: to the end of its column) and the height of the next list
+    // or multi-line field, in ems.
+    virtual void NextWidth(float ems) { (void)ems; }
+    virtual void NextHeight(float ems) { (void)ems; }
+    // The next field shows no label of its own: a text beside it or a column header names it.
+    // Under a label column it still starts where the fields of the column do.
+    virtual void HideNextLabel() {}
+    // The next control is shown but cannot be changed.
+    virtual void DisableNext() {}
+    // Columns side by side, filled cell by cell (NextCell before each), left to right and then
+    // row by row. With headers, a table whose column headers name the fields in its cells; the
+    // weights share the width out (equal shares without them).
+    virtual void BeginColumns(const std::string& id, int count, const std::vector<std::string>& headers = {},
+                              const std::vector<float>& weights = {}) {
+        (void)id, (void)count, (void)headers, (void)weights;
+    }
+    virtual void NextCell() {}
+    virtual void EndColumns() {}
+    // Controls placed one under the other, beside what came before them.
+    virtual void BeginGroup() {}
+    virtual void EndGroup() {}
+    // What follows (the dialog's closing buttons, `buttons` of them) stays at the bottom of the
+    // dialog, right-aligned, while the rest scrolls when it does not fit.
+    virtual void Footer(int buttons) { (void)buttons; }
 };
 
 class Dialog {
 public:
+    struct Extent {
+        float width = 30, height = 20;  // in ems
+    };
     virtual ~Dialog() = default;
     virtual std::string Title() const = 0;
+    // The size the dialog would like; it gets less where the window is smaller.
+    virtual Extent Size() const { return {}; }
     virtual void Draw(Controls& controls) = 0;
 };
 
@@ -119,7 +162,7 @@ public:
     // same after it as before.
     virtual std::optional<std::string> ChooseFile(const FileDialog& dialog, const std::string& lastPath) = 0;
     // Shows the dialog modally until it closes itself; the window's close button and Escape close
-    // it with `cancelId`. Returns the id it closed with.
+    // it with `cancelId`, Enter presses its default button. Returns the id it closed with.
     virtual int RunDialog(Dialog& dialog, int cancelId) = 0;
     // The window's device is going: what the shell draws with goes too, and is made again with
     // the next picture.
@@ -141,6 +184,8 @@ public:
         std::map<std::string, int> selections;    // combos and lists to select in
         std::map<std::string, bool> checks;
         std::string press;                        // a button to press
+        bool enter = false;                       // Enter pressed: the default button
+        bool escape = false;                      // Escape pressed: the dialog is cancelled
     };
 
     void SetMenu(std::vector<Menu> menus, std::vector<Accelerator> accelerators,
@@ -172,6 +217,8 @@ public:
     // The titles of the dialogs shown, and the labels of the controls of the last one's first frame.
     const std::vector<std::string>& DialogsShown() const { return dialogsShown_; }
     const std::vector<std::string>& LastDialogControls() const { return lastControls_; }
+    // Those of them that were shown disabled.
+    const std::vector<std::string>& LastDialogDisabled() const { return lastDisabled_; }
 
     // Set by a test to stand for an open menu.
     bool capturing = false;
@@ -187,6 +234,7 @@ private:
     std::vector<ShownFileDialog> fileDialogsShown_;
     std::vector<std::string> dialogsShown_;
     std::vector<std::string> lastControls_;
+    std::vector<std::string> lastDisabled_;
 };
 
 }  // namespace ui
