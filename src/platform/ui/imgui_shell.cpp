@@ -41,6 +41,8 @@ constexpr float kBaseWidth = 800, kBaseHeight = 600;
 constexpr float kMargin = 8;
 // The width of a closing button, in ems.
 constexpr float kFooterButtonEms = 6;
+// Frames a dialog has before the keys typed since it was asked for reach it.
+constexpr int kModalSettleFrames = 2;
 // Passes of a modal loop in which the picture was not shown again before the loop gives up: the
 // device is gone and nothing can draw the dialog.
 constexpr int kMaxPassesUnshown = 3;
@@ -116,8 +118,19 @@ public:
         if (multiline) {
             const float width = nextWidth_ > 0 ? nextWidth_ : -FLT_MIN;
             const float height = nextHeight_ > 0 ? nextHeight_ : 4 * em_;
-            changed = ImGui::InputTextMultiline(id.c_str(), buffer.data(), buffer.size(), ImVec2(width, height),
-                                                ImGuiInputTextFlags_CtrlEnterForNewLine);
+            // Reached by the keyboard (Tab, or the dialog opening) its text is selected, as a
+            // single-line field's is, so that typing replaces it; a click puts the caret.
+            bool selectAll = ImGui::GetActiveID() != ImGui::GetID(id.c_str()) && !ImGui::IsMouseDown(0);
+            changed = ImGui::InputTextMultiline(
+                id.c_str(), buffer.data(), buffer.size(), ImVec2(width, height),
+                ImGuiInputTextFlags_CtrlEnterForNewLine | ImGuiInputTextFlags_CallbackAlways,
+                [](ImGuiInputTextCallbackData* data) {
+                    bool* select = static_cast<bool*>(data->UserData);
+                    if (*select) data->SelectAll();
+                    *select = false;
+                    return 0;
+                },
+                &selectAll);
         } else {
             Width();
             changed = ImGui::InputText(id.c_str(), buffer.data(), buffer.size(), ImGuiInputTextFlags_AutoSelectAll);
@@ -527,13 +540,19 @@ private:
     }
 
     // ImGui reads keys as held or not: events go to it up to the first key that goes down, so
-    // that a frame sees the key down before its release is taken in.
+    // that a frame sees the key down before its release is taken in; and a key that follows
+    // typed text waits for the next frame, so that the text lands where it was typed before the
+    // key (Tab, Enter) moves on.
     void FeedEvents() {
         size_t fed = 0;
+        bool typed = false;
         while (fed < events_.size()) {
-            const SDL_Event& e = events_[fed++];
+            const SDL_Event& e = events_[fed];
+            if (e.type == SDL_KEYDOWN && typed) break;
+            ++fed;
             ImGui_ImplSDL2_ProcessEvent(&e);
             if (e.type == SDL_KEYDOWN) break;
+            typed = typed || e.type == SDL_TEXTINPUT;
         }
         events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(fed));
     }
@@ -642,7 +661,10 @@ private:
                 ImGui_ImplOpenGL3_CreateFontsTexture();
             }
         }
-        FeedEvents();
+        // A dialog's first frames place it and give its first field the keyboard: what was typed
+        // meanwhile waits for them, and then lands in that field.
+        if (modalFrames_ >= kModalSettleFrames) FeedEvents();
+        if (modal_) ++modalFrames_;
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         {
@@ -678,8 +700,10 @@ private:
         for (size_t i = 0; i < menus_.size(); ++i) {
             const Menu& menu = menus_[i];
             const std::string label = DisplayLabel(menu.label);
-            if (openMenu_ == int(i) && !modal_) ImGui::OpenPopup(label.c_str());
+            const bool byKey = openMenu_ == int(i) && !modal_;
+            if (byKey) ImGui::OpenPopup(label.c_str());
             if (!ImGui::BeginMenu(label.c_str(), !modal_)) continue;
+            bool first = byKey;
             for (const MenuItem& item : menu.items) {
                 std::string shortcut;
                 for (const Accelerator& a : accelerators_)
@@ -687,6 +711,13 @@ private:
                         shortcut = std::string(a.ctrl ? "Ctrl+" : "") + (a.alt ? "Alt+" : "") + (a.shift ? "Shift+" : "") + a.key;
                 if (ImGui::MenuItem(DisplayLabel(item.label).c_str(), shortcut.empty() ? nullptr : shortcut.c_str()))
                     chosen_.push_back(item.command);
+                if (first) {
+                    // Opened from the keyboard: its first item is marked, and Enter chooses it.
+                    ImGui::SetItemDefaultFocus();
+                    context_->NavDisableHighlight = false;
+                    context_->NavDisableMouseHover = true;
+                    first = false;
+                }
             }
             ImGui::EndMenu();
         }
@@ -705,6 +736,7 @@ private:
         // (they close the list, or pick in it).
         bool listOpen = false;
         modal_ = true;
+        modalFrames_ = 0;
         modalFrame_ = [&] {
             if (!opened) {
                 ImGui::OpenPopup(id.c_str());
@@ -759,6 +791,7 @@ private:
         }
         modalFrame_ = nullptr;
         modal_ = false;
+        modalFrames_ = kModalSettleFrames;
         captures_ = false;
         chosen_.clear();
         for (SDL_Event& e : heldBack) SDL_PushEvent(&e);
@@ -777,6 +810,7 @@ private:
     bool shown_ = false;
     bool captures_ = false;
     bool modal_ = false;
+    int modalFrames_ = kModalSettleFrames;  // frames the open dialog has had
     std::function<void()> modalFrame_;
     std::vector<Menu> menus_;
     std::vector<Accelerator> accelerators_;
