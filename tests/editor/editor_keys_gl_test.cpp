@@ -32,7 +32,7 @@ public:
         // test fails on what reached the map rather than hangs.
         createShell = [this](gfx::Window& window, std::function<void()> present) {
             return ui::CreateShell(window, [this, present] {
-                if (++presents % 2000 == 0) PushKeyPress("Escape");
+                if (++presents % 500 == 0) PushKeyPress("Escape");
                 present();
             });
         };
