@@ -11,6 +11,7 @@
 #include "platform/math/matrix.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
+#include "shell/model/model.h"
 #include "shell/particles/particle_system.h"
 #include "shell/scene_setup.h"
 #include "world/game/game.h"
@@ -31,6 +32,9 @@ constexpr int kFlameTexture = 9;
 constexpr float kLabelSize = 0.02f;
 // Off a wrap-around map, images one period away lie far off screen.
 constexpr float kNoWrapPeriod = 1000000000.0f;
+
+// The scene pass draws the ground first and over everything, so nothing lower shows.
+constexpr float kLowestVisible = -1;
 
 // Factories and crates below this height are still rising out of the ground: no label.
 constexpr float kLabelledHeight = -3;
@@ -97,11 +101,30 @@ void Game::RenderShadowMap() {
         device.SetRenderTarget(shadow);
     if (depth && globalState.shadowDepth) device.SetDepthStencilSurface(globalState.shadowDepth.get());
     SetupShadowPass();
+    const Camera& camera = globalState.camera;
+    FitShadowPassToView(camera.viewMinX, camera.viewMinZ, camera.viewMaxX, camera.viewMaxZ, kLowestVisible,
+                        SceneTop());
     device.BeginScene();
     RenderWorld(true);
     device.EndScene();
     device.SetDepthStencilSurface(depth);
     device.SetRenderTarget(target);
+}
+
+float Game::SceneTop() const {
+    float top = 0;
+    auto reach = [&top](const GameObject& o) {
+        for (const Model* model : o.models)
+            if (model && model->GetMesh()) top = std::max(top, o.position.y + model->GetMesh()->Reach());
+    };
+    auto all = [&reach](const auto& objects) {
+        for (const GameObject* o : objects) reach(*o);
+    };
+    all(volcanoes), all(tanks), all(minerals), all(turrets), all(ships), all(bases), all(factories), all(crates);
+    if (map)
+        for (int i = 0; i < map->WallCount(); ++i)
+            top = std::max(top, map->GetWall(i).Elevation() + map->GetWall(i).Height());
+    return top;
 }
 
 void Game::RenderWorld(bool shadowPass) {

@@ -1,6 +1,7 @@
 #include "shell/scene_setup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/math/matrix.h"
 #include "shell/global_state.h"
@@ -106,6 +107,43 @@ void SetupShadowPass() {
     effect->SetMatrix("camProj", globalState.shadowProjection);
     globalState.effectView = globalState.lightView;
     SetLightParameters(*effect, light, globalState.lightView);
+}
+
+void FitShadowPassToView(float minX, float minZ, float maxX, float maxZ, float bottom, float top) {
+    gfx::Device* device = globalState.device;
+    gfx::Effect* effect = globalState.effect.get();
+    if (!device || !effect || !globalState.effectRendering) return;
+    const gfx::Viewport whole = device->GetViewport();
+    const float w = float(whole.width), h = float(whole.height);
+    if (whole.width == 0 || whole.height == 0) return;
+    const math::Mat4 toLight = globalState.lightView * globalState.shadowProjection;
+    float u0 = w, v0 = h, u1 = 0, v1 = 0;
+    for (float x : {minX, maxX})
+        for (float y : {bottom, top})
+            for (float z : {minZ, maxZ}) {
+                const math::Vec3 c = math::TransformCoord({x, y, z}, toLight);
+                const float u = (c.x + 1) * 0.5f * w, v = (1 - c.y) * 0.5f * h;
+                if (!std::isfinite(u) || !std::isfinite(v)) return;
+                u0 = std::min(u0, u), u1 = std::max(u1, u);
+                v0 = std::min(v0, v), v1 = std::max(v1, v);
+            }
+    // The scene reads the texel under a point and its eight neighbours.
+    constexpr float kMargin = 3;
+    const float x0 = std::clamp(std::floor(u0) - kMargin, 0.0f, w), x1 = std::clamp(std::ceil(u1) + kMargin, 0.0f, w);
+    const float y0 = std::clamp(std::floor(v0) - kMargin, 0.0f, h), y1 = std::clamp(std::ceil(v1) + kMargin, 0.0f, h);
+    if (x1 <= x0 || y1 <= y0 || (x0 == 0 && y0 == 0 && x1 == w && y1 == h)) return;
+    const gfx::Viewport part{whole.x + uint32_t(x0), whole.y + uint32_t(y0), uint32_t(x1 - x0), uint32_t(y1 - y0),
+                             whole.minZ, whole.maxZ};
+    // Clip coordinates of the whole map, scaled and moved so the part's viewport puts each texel
+    // where the whole viewport would; depth is untouched.
+    const float pw = float(part.width), ph = float(part.height);
+    math::Mat4 fit = math::Mat4::Identity();
+    fit(0, 0) = w / pw;
+    fit(1, 1) = h / ph;
+    fit(3, 0) = (w - 2 * x0) / pw - 1;
+    fit(3, 1) = 1 - h / ph + 2 * y0 / ph;
+    device->SetViewport(part);
+    effect->SetMatrix("camProj", globalState.shadowProjection * fit);
 }
 
 void ClearTarget(gfx::Color colour) {

@@ -20,5 +20,12 @@ void SetupLitPass();
 // Before the shadow pass: the view from the light onto the ground below the camera and an
 // orthographic projection over 1.5 times the camera's height, on the device or the effect.
 void SetupShadowPass();
-// Clears the whole render target to the colour and the depth buffer to 1.
+// After SetupShadowPass with the shadow map bound and effect rendering on: narrows the pass to
+// the texels the scene pass can read, those under the ground rectangle (minX, minZ)-(maxX, maxZ)
+// between the heights bottom and top as the light sees them, with a margin for the scene's
+// filter. The viewport covers just them and the effect's "camProj" maps the light's view onto it
+// so that every texel keeps its place (globalState.shadowProjection stays the whole map's).
+// Nothing changes when the texels cover the whole map.
+void FitShadowPassToView(float minX, float minZ, float maxX, float maxZ, float bottom, float top);
+// Clears the viewport's part of the render target to the colour and the depth buffer to 1.
 void ClearTarget(gfx::Color colour);

@@ -166,6 +166,18 @@ bool Mesh::Optimize(uint32_t flags) {
     return true;
 }
 
+float Mesh::Reach() const {
+    if (reachRevision_ != revision_) {
+        float squared = 0;
+        for (const VertexPosNormalTex& v : vertices_)
+            squared = std::max(squared, v.position.x * v.position.x + v.position.y * v.position.y +
+                                            v.position.z * v.position.z);
+        reach_ = std::sqrt(squared);
+        reachRevision_ = revision_;
+    }
+    return reach_;
+}
+
 bool Mesh::Upload() {
     uint32_t n = VertexCount();
     for (uint32_t i : indices_)

@@ -45,6 +45,8 @@ public:
     std::span<const VertexPosNormalTex> Vertices() const { return vertices_; }
     std::span<const uint32_t> Indices() const { return indices_; }
     std::span<const uint32_t> Attributes() const { return attributes_; }
+    // The largest distance of a vertex from the mesh's origin (0 without vertices).
+    float Reach() const;
     // Filled by an optimise with kOptimizeAttrSort; emptied when attributes change.
     const std::vector<AttributeRange>& AttributeTable() const { return table_; }
 
@@ -69,6 +71,8 @@ private:
     std::vector<uint32_t> indices_, attributes_;
     std::vector<AttributeRange> table_;
     uint64_t revision_ = 1, uploaded_ = 0;
+    mutable uint64_t reachRevision_ = 0;
+    mutable float reach_ = 0;
     std::unique_ptr<VertexBuffer> vertexBuffer_;
     std::unique_ptr<IndexBuffer> indexBuffer_;
     // Runs of consecutive faces per attribute: (attribute, first face, face count).

@@ -435,6 +435,8 @@ private:
     // The period of the images of world objects: the map size on a wrap-around map.
     float WrapPeriod() const;
     void RenderShadowMap();
+    // The highest point a world object's model or a wall can reach, for the shadow pass's fit.
+    float SceneTop() const;
     // Writes the text over the ground point when that is on screen.
     void DrawLabel(float x, float z, std::string_view text);
     // Parts of the HUD.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/gfx/driver.h"
 #include "platform/math/matrix.h"
@@ -80,11 +81,13 @@ protected:
     void DrawScene() {
         if (globalState.effectRendering) globalState.effect->SetMatrix("wView", globalState.effectView);
         panel->Render(false);
+        for (const auto& extra : extras) extra->Render(false);
         ground->Render(false);
     }
 
-    // The frame as the render root draws it: the shadow pass into the map, then the scene.
-    gfx::SurfaceData Frame() {
+    // The frame as the render root draws it: the shadow pass into the map (fitted to the view,
+    // with everything below `top`, or over the whole map), then the scene.
+    gfx::SurfaceData Frame(bool fit = false, float top = 0) {
         gfx::Effect* effect = globalState.effect.get();
         if (globalState.effectRendering) {
             gfx::Surface* target = device->GetRenderTarget();
@@ -92,6 +95,9 @@ protected:
             device->SetRenderTarget(globalState.shadowMap->SurfaceLevel(0));
             device->SetDepthStencilSurface(globalState.shadowDepth.get());
             SetupShadowPass();
+            const Camera& camera = globalState.camera;
+            if (fit) FitShadowPassToView(camera.viewMinX, camera.viewMinZ, camera.viewMaxX, camera.viewMaxZ, -1, top);
+            fittedTexels = device->GetViewport().width * device->GetViewport().height;
             EXPECT_TRUE(device->BeginScene());
             effect->SetTechnique("RenderShadow");
             ClearTarget(0);
@@ -132,6 +138,8 @@ protected:
     std::unique_ptr<gfx::Device> device;
     Sprite2D white;
     std::unique_ptr<Model> ground, panel;
+    std::vector<std::unique_ptr<Model>> extras;
+    uint32_t fittedTexels = 0;
     std::unique_ptr<Game> game;
 };
 
@@ -145,6 +153,41 @@ TEST_F(SceneGl, TheShadowPassDarkensTheGroundBehindThePanel) {
     EXPECT_NEAR(lit, 255, 3);
     EXPECT_NEAR(shadowed, 0.625 * 255, 6);
     EXPECT_NEAR(Brightness(pixels, 0, 0), 255, 3);  // the panel itself
+}
+
+// The shadow pass drawn only over the texels the view reads gives the frame of the whole map's
+// pass: panels at several heights, some near the view's edges and some beyond them casting
+// shadows into it, under a camera off the map's centre.
+TEST_F(SceneGl, AShadowPassFittedToTheViewDrawsTheFrameOfTheWholeMap) {
+    StartGame(true);
+    ASSERT_TRUE(globalState.effectRendering);
+    const float placed[][4] = {{-50, -38, 4, 3}, {48, 36, 12, 4}, {-20, 30, 20, 2}, {30, -35, 8, 5},
+                               {70, 60, 25, 6}, {-75, 10, 18, 5}, {10, 50, 30, 3}};
+    for (const auto& p : placed)
+        extras.push_back(Square(*device, p[0] - p[3], p[1] - p[3], p[0] + p[3], p[1] + p[3], p[2], &white));
+    globalState.camera.position = {6, 100, -4};
+    globalState.camera.lookAt = {6, 99, -3.9999f};
+    globalState.camera.viewMinX = 6 - Camera::kHalfViewWidth * 100;
+    globalState.camera.viewMaxX = 6 + Camera::kHalfViewWidth * 100;
+    globalState.camera.viewMinZ = -4 - Camera::kHalfViewDepth * 100;
+    globalState.camera.viewMaxZ = -4 + Camera::kHalfViewDepth * 100;
+    const gfx::SurfaceData whole = Frame(false);
+    const uint32_t wholeTexels = fittedTexels;
+    const gfx::SurfaceData fitted = Frame(true, 30);
+    EXPECT_LT(fittedTexels, wholeTexels) << "the fit leaves texels out";
+    int differing = 0, shadowed = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t a = whole.Pixel(x, y), b = fitted.Pixel(x, y);
+            if ((a >> 8 & 0xFF) < 200) ++shadowed;
+            int most = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+            if (most > 2) ++differing;
+        }
+    EXPECT_GT(shadowed, 500) << "the scene has shadows to compare";
+    // Texels on a triangle's edge may fall the other way: a few pixels of a shadow's rim.
+    EXPECT_LE(differing, int(kSize * kSize / 1000));
 }
 
 TEST_F(SceneGl, WithoutTheEffectTheFrameIsDrawnFixedFunction) {
