@@ -45,10 +45,31 @@ void GameObject::DrawWrapped(float x0, float z0, float x1, float z1, float W) {
         DrawAtOffsetIfVisible(x0, z0, x1, z1, float(image[0]) * W, 0, float(image[1]) * W);
 }
 
+namespace {
+
+// The one of v, v + S and v - S that lies in [lo, hi], in `image`; false for none. Made as the
+// image offsets make it, so the same float reaches the hit test.
+bool ImageInBox(float v, float lo, float hi, float S, float& image) {
+    for (float k : {0.0f, 1.0f, -1.0f}) {
+        const float w = v + k * S;
+        if (w >= lo && w <= hi) return image = w, true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GameObject::HitTestWrapped(float x, float y, float z) const {
-    if (HitTest(x, y, z)) return true;
-    if (!map || !map->wrapAround) return false;
+    if (!map || !map->wrapAround) return HitTest(x, y, z);
     const float S = map->MapSize();
+    // A hit test is never true outside the footprint box, so where the box is well inside the
+    // map's size only the one image that falls in the box can hit.
+    if (boxMax.x - boxMin.x < S / 2 && boxMax.z - boxMin.z < S / 2) {
+        float ix, iz;
+        if (!ImageInBox(x, boxMin.x, boxMax.x, S, ix) || !ImageInBox(z, boxMin.z, boxMax.z, S, iz)) return false;
+        return HitTest(ix, y, iz);
+    }
+    if (HitTest(x, y, z)) return true;
     static constexpr int kImages[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     for (const auto& image : kImages)
         if (HitTest(x + float(image[0]) * S, y, z + float(image[1]) * S)) return true;

@@ -41,7 +41,7 @@ public:
 
     // Draws the object translated by the offset.
     virtual void Render(float dx, float dy, float dz);
-    // Whether the point lies inside the object.
+    // Whether the point lies inside the object; never outside the footprint box.
     virtual bool HitTest(float x, float y, float z) const = 0;
 
     // The position, and a footprint box of +-2 around it.
@@ -56,7 +56,8 @@ public:
     void DrawAtOffsetIfVisible(float x0, float z0, float x1, float z1, float dx, float dy, float dz);
     // Draws the object and its eight images W apart.
     void DrawWrapped(float x0, float z0, float x1, float z1, float W);
-    // HitTest at the point and, on a wrap-around map, at its eight images.
+    // HitTest at the point and, on a wrap-around map, at its eight images: only the image in the
+    // footprint box is tried, where the box is smaller than half the map.
     bool HitTestWrapped(float x, float y, float z) const;
     bool HitTestNone(float, float, float) const { return false; }
     // Inside the footprint box in the ground plane, edges included.

@@ -73,8 +73,11 @@ bool Game::CollideProjectile(Projectile& p) {
 
     GameObject* struck = nullptr;
     if (!over) {
-        for (int c : SpatialGrid::CellsAround(*map, p.gridCell)) {
-            for (GameObject* o : spatialGrid[c]) {
+        // A hit in a later cell replaces one from an earlier cell, so the last cell with a hit
+        // decides: the cells are searched from the last, and the search ends at the first hit.
+        const auto cells = SpatialGrid::CellsAround(*map, p.gridCell);
+        for (auto c = cells.rbegin(); c != cells.rend() && !struck; ++c) {
+            for (GameObject* o : spatialGrid[*c]) {
                 if (o->kind != ObjectKind::Mineral && p.HitsTank(*o)) {
                     struck = o;
                     break;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "objects_fixture.h"
+#include "platform/os/random.h"
 #include "world/objects/game_object.h"
 #include "world/objects/spatial_grid.h"
 
@@ -96,6 +97,54 @@ TEST_F(ObjectsTest, HitTestsLookAcrossTheSeamOfWrapAroundMapsOnly) {
     EXPECT_FALSE(o.HitTestNone(0, 0, 0));
     // The object's own distance takes the long way across the seam.
     EXPECT_FLOAT_EQ(onWrap.DistanceSq(-99, 0, 0), 198.0f * 198.0f);
+}
+
+// A probe that counts its hit tests.
+class CountingProbe : public Probe {
+public:
+    using Probe::Probe;
+    bool HitTest(float x, float y, float z) const override {
+        ++tests;
+        return Probe::HitTest(x, y, z);
+    }
+    mutable int tests = 0;
+};
+
+// The point and its eight images, each tried, as the wrap-around world is defined.
+bool AnyImageHits(const GameObject& o, float x, float z, float S) {
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            if (o.HitTest(x + float(i) * S, 0, z + float(j) * S)) return true;
+    return false;
+}
+
+TEST_F(ObjectsTest, AWrappedHitTestTriesOnlyTheImageInTheFootprintAndAnswersAsAllNine) {
+    const float S = 64;
+    auto map = SquareMap(S, true);
+    os::Random random(11);
+    // Objects in the middle, at the seams and in the corners; points all over and beyond the map.
+    for (const auto& at : {std::pair{0.0f, 0.0f}, {31.0f, 5.0f}, {-31.5f, -31.0f}, {30.0f, 31.9f}, {-32, 20}}) {
+        CountingProbe o(map.get(), at.first, at.second);
+        int hits = 0;
+        for (int k = 0; k < 4000; ++k) {
+            const float x = at.first + float(random.Next() % 1400) / 100 - 7 + float(random.Next() % 3 - 1) * S;
+            const float z = at.second + float(random.Next() % 1400) / 100 - 7 + float(random.Next() % 3 - 1) * S;
+            o.tests = 0;
+            const bool hit = o.HitTestWrapped(x, 0, z);
+            ASSERT_LE(o.tests, 1) << x << " " << z;
+            ASSERT_EQ(hit, AnyImageHits(o, x, z, S)) << x << " " << z;
+            hits += hit;
+        }
+        EXPECT_GT(hits, 500) << "the points reach the probe and its images";
+    }
+    // A box as wide as half the map is tried at every image.
+    CountingProbe wide(map.get(), 0, 0);
+    wide.boxMin = {-20, 0, -3};
+    wide.boxMax = {20, 0, 3};
+    wide.radius = 20;
+    EXPECT_TRUE(wide.HitTestWrapped(50, 0, 0));
+    EXPECT_FALSE(wide.HitTestWrapped(10, 0, 30));
+    EXPECT_EQ(wide.tests, 3 + 9) << "the point, its image to the right, then its image to the left; all nine";
 }
 
 TEST_F(ObjectsTest, AnglesWrapAndTurnTheShorterWay) {

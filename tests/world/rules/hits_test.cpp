@@ -33,6 +33,33 @@ TEST_F(HitsTest, AShellEndsOnTheFirstTankItReachesButHurtsOnlyAnotherTeam) {
     EXPECT_FALSE(game.CollideProjectile(*At(Projectile::kCannon, -80, 1, -80)));
 }
 
+// Of two tanks the shell reaches, the one listed in the later of the nine cells around it is
+// struck (columns outer, rows inner); within one cell, the first listed.
+TEST_F(HitsTest, AHitInALaterCellReplacesOneFromAnEarlierCell) {
+    const float cell = game.map->SpatialCellSize();
+    const float seam = game.map->MinX() + cell * std::floor(game.map->MapSize() / cell / 2);
+    for (float z : {0.0f, 0.5f * cell}) {
+        SCOPED_TRACE(z);
+        Tank* left = AddTank(1, 1, seam - 0.6f, z, false);
+        Tank* right = AddTank(2, 2, seam + 0.6f, z, false);
+        game.spatialGrid.Update(*left);
+        game.spatialGrid.Update(*right);
+        ASSERT_NE(left->gridCell, right->gridCell);
+        EXPECT_TRUE(game.CollideProjectile(*At(Projectile::kCannon, seam, 1, z)));
+        EXPECT_FLOAT_EQ(left->hp, Tank::kFullHp);
+        EXPECT_FLOAT_EQ(right->hp, Tank::kFullHp - 10);
+        left->SetPosition(seam + 0.3f, 0, z);
+        game.spatialGrid.Update(*left);
+        ASSERT_EQ(left->gridCell, right->gridCell);
+        const bool leftFirst = game.spatialGrid[left->gridCell].front() == left;
+        EXPECT_TRUE(game.CollideProjectile(*At(Projectile::kCannon, seam + 0.1f, 1, z)));
+        EXPECT_FLOAT_EQ(left->hp, leftFirst ? Tank::kFullHp - 10 : Tank::kFullHp);
+        EXPECT_FLOAT_EQ(right->hp, leftFirst ? Tank::kFullHp - 10 : Tank::kFullHp - 20);
+        game.ClearObjectLists();
+        shooter = AddTank(0, 0, -80, -80, true);
+    }
+}
+
 TEST_F(HitsTest, AFlightEndsOffABoundedMapOrBelowTheGround) {
     EXPECT_TRUE(game.CollideProjectile(*At(Projectile::kCannon, 100.5f, 1, 0)));
     EXPECT_TRUE(game.CollideProjectile(*At(Projectile::kCannon, 0, 1, -100.5f)));
