@@ -7,10 +7,12 @@
 //   round_bench [--seconds S] [--warmup S] [--shadows on|off] [--data DIR] [--map PATH]
 //
 // One line of "key=value" pairs is printed at the end (bench/scripts/round_cost compares runs).
+#include <execinfo.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -42,9 +44,53 @@ std::atomic<bool> countAllocations{false};
 std::thread::id mainThread;
 uint64_t mainAllocations = 0;
 
+// With ROUND_BENCH_ALLOCATION_SITES set, where the counted allocations come from: call stacks
+// kept in a fixed table (recording must not allocate), the commonest printed at the end.
+constexpr int kSiteDepth = 7, kSites = 512;
+struct Site {
+    void* frames[kSiteDepth];
+    int depth;
+    uint64_t count;
+};
+Site sites[kSites];
+int siteCount = 0;
+bool recordSites = false;
+thread_local bool inRecord = false;
+
+void RecordSite() {
+    if (inRecord) return;
+    inRecord = true;
+    void* frames[kSiteDepth + 2];
+    const int depth = backtrace(frames, kSiteDepth + 2) - 2;
+    if (depth > 0) {
+        int i = 0;
+        for (; i < siteCount; ++i)
+            if (sites[i].depth == depth && std::memcmp(sites[i].frames, frames + 2, sizeof(void*) * size_t(depth)) == 0)
+                break;
+        if (i == siteCount && siteCount < kSites) {
+            std::memcpy(sites[i].frames, frames + 2, sizeof(void*) * size_t(depth));
+            sites[i].depth = depth;
+            sites[i].count = 0;
+            ++siteCount;
+        }
+        if (i < siteCount) ++sites[i].count;
+    }
+    inRecord = false;
+}
+
+void PrintSites(uint64_t frames) {
+    std::sort(sites, sites + siteCount, [](const Site& a, const Site& b) { return a.count > b.count; });
+    for (int i = 0; i < std::min(siteCount, 25); ++i) {
+        std::fprintf(stderr, "--- %.2f per frame\n", double(sites[i].count) / double(std::max<uint64_t>(frames, 1)));
+        backtrace_symbols_fd(sites[i].frames, sites[i].depth, 2);
+    }
+}
+
 void NoteAllocation() {
-    if (countAllocations.load(std::memory_order_relaxed) && std::this_thread::get_id() == mainThread)
+    if (countAllocations.load(std::memory_order_relaxed) && std::this_thread::get_id() == mainThread) {
         ++mainAllocations;
+        if (recordSites) RecordSite();
+    }
 }
 
 double ProcessCpuSeconds() {
@@ -138,6 +184,7 @@ public:
     }
 
     bool Done() const { return done_; }
+    uint64_t Presented() const { return presented_; }
     int stateAtEnd_ = -1;
     bool effectsAtEnd_ = false;
     size_t projectilesAtEnd_ = 0, particlesAtEnd_ = 0;
@@ -237,6 +284,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     mainThread = std::this_thread::get_id();
+    recordSites = std::getenv("ROUND_BENCH_ALLOCATION_SITES") != nullptr;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     const std::filesystem::path home = WriteSettings(options.shadows);
@@ -256,6 +304,7 @@ int main(int argc, char** argv) {
             app.Run();
             app.Report();
             rc = app.Done() ? 0 : 1;
+            if (recordSites) PrintSites(app.Presented());
         }
     }
     std::error_code ignored;

@@ -1,5 +1,7 @@
 #include "shell/particles/particle_system.h"
 
+#include "platform/gfx/counters.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -239,6 +241,33 @@ TEST_F(ParticleRenderTest, AnEmptySystemDrawsNothing) {
     empty.RenderWrapped(camera, 100);
     EXPECT_TRUE(device->Draws().empty());
     EXPECT_EQ(device->LiveDefaultPoolResources(), 0u);
+}
+
+// Bursts come and go without new device buffers or new storage once the first have been made:
+// every system draws its own points through one shared buffer.
+TEST_F(ParticleRenderTest, SystemsShareOneVertexBufferAndReuseFreedStorage) {
+    auto burst = [&](int count, float x) { return new ParticleSystem(*device, table, x, 0, 0, count, 1); };
+    delete burst(300, 0);
+    ParticleSystem* a = burst(40, 1);
+    ParticleSystem* b = burst(15, 2);
+    const uint64_t made = gfx::counters.resourcesCreated;
+    EXPECT_EQ(device->LiveDefaultPoolResources(), 1u);
+    for (int frame = 0; frame < 20; ++frame) {
+        ParticleSystem* c = burst(20 + frame, 3);
+        a->RenderAt(0, 0, 0);
+        b->RenderAt(0, 0, 0);
+        c->RenderAt(0, 0, 0);
+        ASSERT_EQ(device->Draws().size(), 3u);
+        EXPECT_EQ(device->Draws()[0].VerticesAs<Vertex>().size(), 40u);
+        EXPECT_FLOAT_EQ(device->Draws()[1].VerticesAs<Vertex>()[0].x, b->Particles()[0].position.x);
+        EXPECT_EQ(device->Draws()[2].VerticesAs<Vertex>().size(), size_t(20 + frame));
+        device->Present();
+        delete c;
+    }
+    EXPECT_EQ(gfx::counters.resourcesCreated, made) << "no buffer made after the first";
+    EXPECT_EQ(device->LiveDefaultPoolResources(), 1u);
+    delete a;
+    delete b;
 }
 
 TEST_F(ParticleRenderTest, VertexBufferFollowsTheDeviceWhileAlive) {

@@ -141,6 +141,17 @@ int32_t D3DApplication::UpdateFrameStats() {
         statsFrames_ = 0;
     }
     const gfx::Format modeFormat = settings_.Current().displayMode.format;
+    // The text changes once a second, or with the device: it is built only then.
+    const StatsKey key{fps_,
+                       backBufferDesc_.width,
+                       backBufferDesc_.height,
+                       modeFormat,
+                       backBufferDesc_.format,
+                       enumeration_.usesDepthBuffer ? settings_.Current().depthStencilFormat : gfx::Format::Unknown,
+                       presentParams_.multiSampleType,
+                       true};
+    if (key == statsKey_) return app::kOk;
+    statsKey_ = key;
     std::string formatText = modeFormat == backBufferDesc_.format
                                  ? D3DFormatToString(modeFormat, false)
                                  : "backbuf " + D3DFormatToString(backBufferDesc_.format, false) + ", adapter " +

@@ -211,6 +211,16 @@ private:
     double limiterPrevious_ = 0;
     bool limiterSet_ = false;
     uint32_t statsFrames_ = 0;
+    // What the frame statistics text was last built from.
+    struct StatsKey {
+        float fps = 0;
+        uint32_t width = 0, height = 0;
+        gfx::Format modeFormat{}, backBufferFormat{}, depthFormat{};
+        uint32_t multiSample = 0;
+        bool built = false;
+        bool operator==(const StatsKey&) const = default;
+    };
+    StatsKey statsKey_;
     double statsLastTime_ = 0;
 };
 

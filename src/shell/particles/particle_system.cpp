@@ -1,5 +1,6 @@
 #include "shell/particles/particle_system.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/os/random.h"
@@ -16,6 +17,73 @@ constexpr float kPointSize[ParticleSystem::kTypes] = {3, 3, 6, 3, 12, 12};
 constexpr float kVisibleMargin = 10;
 // Height at which a rising type 5 particle starts to drift.
 constexpr float kDriftHeight = 30;
+
+// Freed systems' objects and particle arrays, up to these many of each.
+constexpr size_t kKeptObjects = 1024, kKeptArrays = 1024;
+
+// Never destroyed: systems may still be freed while the program's statics go.
+std::vector<void*>& FreeObjects() {
+    static auto* objects = new std::vector<void*>;
+    return *objects;
+}
+
+std::vector<std::vector<Particle>>& FreeArrays() {
+    static auto* arrays = new std::vector<std::vector<Particle>>;
+    return *arrays;
+}
+
+std::vector<Particle> TakeArray(size_t count) {
+    std::vector<std::vector<Particle>>& free = FreeArrays();
+    // The last kept array that is large enough, else any, grown.
+    for (size_t i = free.size(); i-- > 0;) {
+        if (free[i].capacity() < count) continue;
+        std::vector<Particle> a = std::move(free[i]);
+        free[i] = std::move(free.back());
+        free.pop_back();
+        return a;
+    }
+    std::vector<Particle> a;
+    if (!free.empty()) {
+        a = std::move(free.back());
+        free.pop_back();
+    }
+    a.reserve(count);
+    return a;
+}
+
+void GiveArray(std::vector<Particle>&& a) {
+    if (a.capacity() == 0) return;
+    std::vector<std::vector<Particle>>& free = FreeArrays();
+    if (free.size() >= kKeptArrays) return;
+    if (free.capacity() == 0) free.reserve(kKeptArrays);
+    a.clear();
+    free.push_back(std::move(a));
+}
+
+// The one dynamic vertex buffer every system draws through, for the device it was made on.
+struct SharedVertices {
+    std::shared_ptr<gfx::detail::DeviceLink> link;
+    std::unique_ptr<gfx::VertexBuffer> buffer;
+};
+
+SharedVertices& Shared() {
+    static SharedVertices shared;
+    return shared;
+}
+
+constexpr uint32_t kFirstBufferParticles = 512;
+
+gfx::VertexBuffer* SharedBuffer(gfx::Device& device, uint32_t bytes) {
+    SharedVertices& s = Shared();
+    if (s.buffer && (s.link->device != &device || s.buffer->Size() < bytes)) s.buffer.reset();
+    if (!s.buffer) {
+        s.buffer = device.CreateVertexBuffer(
+            std::max(bytes, uint32_t(kFirstBufferParticles * sizeof(gfx::VertexPosColor))),
+            gfx::kUsageWriteOnly | gfx::kUsageDynamic | gfx::kUsagePoints, gfx::Pool::Default);
+        s.link = device.Link();
+    }
+    return s.buffer.get();
+}
 
 int Trunc(float v) { return int(v); }
 
@@ -105,13 +173,33 @@ ParticleSystem::ParticleSystem(gfx::Device& device, std::span<Sprite2D* const> t
                                int count, int type)
     : device_(device), textures_(textures), type_(type) {
     if (type >= 0 && type < kTypes && count > 0) {
-        particles_.reserve(size_t(count));
+        particles_ = TakeArray(size_t(count));
         for (int i = 0; i < count; ++i) particles_.push_back(MakeParticle(type, {x, y + 1, z}));
     }
     RestoreDeviceObjects();
 }
 
-ParticleSystem::~ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() { GiveArray(std::move(particles_)); }
+
+void* ParticleSystem::operator new(size_t size) {
+    std::vector<void*>& free = FreeObjects();
+    if (size == sizeof(ParticleSystem) && !free.empty()) {
+        void* p = free.back();
+        free.pop_back();
+        return p;
+    }
+    return ::operator new(size);
+}
+
+void ParticleSystem::operator delete(void* p, size_t size) {
+    std::vector<void*>& free = FreeObjects();
+    if (free.capacity() == 0) free.reserve(kKeptObjects);
+    if (size == sizeof(ParticleSystem) && free.size() < kKeptObjects) {
+        free.push_back(p);
+        return;
+    }
+    ::operator delete(p);
+}
 
 void ParticleSystem::Update(float step) {
     bool lifeLeft = false;
@@ -146,26 +234,32 @@ void ParticleSystem::RenderIfVisible(const Camera& camera, float dx, float dy, f
 }
 
 void ParticleSystem::RenderAt(float dx, float dy, float dz) {
-    if (particles_.empty() || !vertices_ || type_ < 0 || type_ >= kTypes) return;
+    if (particles_.empty() || !drawable_ || type_ < 0 || type_ >= kTypes) return;
+    const uint32_t bytes = uint32_t(particles_.size() * sizeof(gfx::VertexPosColor));
+    gfx::VertexBuffer* vertices = SharedBuffer(device_, bytes);
+    if (!vertices) return;
     device_.SetRenderStateFloat(gfx::RenderState::PointSize, kPointSize[type_]);
     const int textureEntry = type_ == 0 || type_ == 3 ? kSmokeTexture : type_ <= 2 ? kFireTexture : -1;
     if (textureEntry >= 0 && size_t(textureEntry) < textures_.size() && textures_[size_t(textureEntry)])
         textures_[size_t(textureEntry)]->Bind(device_);
-    device_.SetStreamSource(vertices_.get(), 0, sizeof(gfx::VertexPosColor));
+    device_.SetStreamSource(vertices, 0, sizeof(gfx::VertexPosColor));
     device_.SetVertexFormat(gfx::kFormatPosColor);
-    auto* v = static_cast<gfx::VertexPosColor*>(vertices_->Lock(0, 0, gfx::kLockDiscard));
+    // Discarded, so draws still reading the last contents need not wait; only these bytes go.
+    auto* v = static_cast<gfx::VertexPosColor*>(vertices->Lock(0, bytes, gfx::kLockDiscard));
     if (!v) return;
     for (const Particle& p : particles_)
         *v++ = {p.position.x + dx, p.position.y + dy, p.position.z + dz, ParticleColour(type_, p.life)};
-    vertices_->Unlock();
+    vertices->Unlock();
     device_.DrawPrimitive(gfx::PrimitiveType::PointList, 0, uint32_t(particles_.size()));
 }
 
-void ParticleSystem::InvalidateDeviceObjects() { vertices_.reset(); }
+void ParticleSystem::InvalidateDeviceObjects() {
+    drawable_ = false;
+    Shared().buffer.reset();
+}
 
 void ParticleSystem::RestoreDeviceObjects() {
     if (!alive || particles_.empty()) return;
-    vertices_ = device_.CreateVertexBuffer(uint32_t(particles_.size() * sizeof(gfx::VertexPosColor)),
-                                           gfx::kUsageWriteOnly | gfx::kUsageDynamic | gfx::kUsagePoints,
-                                           gfx::Pool::Default);
+    drawable_ = true;
+    SharedBuffer(device_, uint32_t(particles_.size() * sizeof(gfx::VertexPosColor)));
 }

@@ -1,5 +1,7 @@
 // ParticleSystem: one burst of point sprites (an explosion, smoke, fire). All its particles are
 // made at once, move and fade each tick, and are drawn as a point list coloured by their life.
+// Systems come and go by the dozen a second: their objects and particle arrays are kept for reuse
+// once freed, and all of them draw through one dynamic vertex buffer of the device.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -48,10 +50,15 @@ public:
     // Draws every particle moved by the offset.
     void RenderAt(float dx, float dy, float dz);
 
-    // The vertex buffer lives in the default pool: released before a device reset, made again
-    // after it while the system is alive.
+    // The shared vertex buffer lives in the default pool: a system's invalidate releases it
+    // before a device reset (the buffer is made again at the next draw), and only a system that
+    // was restored while alive draws.
     void InvalidateDeviceObjects();
     void RestoreDeviceObjects();
+
+    // Storage of freed systems is kept for the next ones.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
 
     int Type() const { return type_; }
     const std::vector<Particle>& Particles() const { return particles_; }
@@ -62,6 +69,6 @@ private:
     gfx::Device& device_;
     std::span<Sprite2D* const> textures_;
     int type_;
-    std::unique_ptr<gfx::VertexBuffer> vertices_;
+    bool drawable_ = false;  // holds its place in the shared vertex buffer
     std::vector<Particle> particles_;
 };

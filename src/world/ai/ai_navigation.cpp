@@ -379,8 +379,10 @@ void TankController::TargetEnemyBuilding(const std::list<Base*>& bases) {
 
 void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int mode) {
     if (!map) return;
-    std::vector<NavNode*> nodes;
-    nodes.reserve(map->waypoints.size());
+    // Scratch lists kept from search to search, so a search allocates nothing once they have grown.
+    static thread_local std::vector<NavNode*> nodes;
+    static thread_local std::vector<std::pair<float, uint32_t>> reachable;  // distance and place in nodes
+    nodes.clear();
     for (const auto& node : map->waypoints)
         if (node) nodes.push_back(node.get());
     if (nodes.empty()) return;
@@ -391,8 +393,9 @@ void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int 
         float insideBest = 0;
         NavNode* nearest = nullptr;
         float nearestBest = 0;
-        std::vector<std::pair<float, NavNode*>> reachable;
-        for (NavNode* n : nodes) {
+        reachable.clear();
+        for (uint32_t i = 0; i < nodes.size(); ++i) {
+            NavNode* n = nodes[i];
             const math::Vec3 at = NodePosition(*map, *n);
             const float d2 = GroundDistanceSq(*map, at, p);
             if (d2 < RadiusSq(*n) && (!inside || d2 < insideBest)) {
@@ -403,13 +406,13 @@ void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int 
                 nearest = n;
                 nearestBest = d2;
             }
-            if (d2 < 99999) reachable.emplace_back(d2, n);
+            if (d2 < 99999) reachable.emplace_back(d2, i);
         }
         if (inside) return inside;
-        std::stable_sort(reachable.begin(), reachable.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [d2, n] : reachable)
-            if (map->IsPathClear(NodePosition(*map, *n), p, nullptr, nullptr)) return n;
+        // Nearest first; equal distances in the nodes' order (a sort that needs no buffer).
+        std::sort(reachable.begin(), reachable.end());
+        for (const auto& [d2, i] : reachable)
+            if (map->IsPathClear(NodePosition(*map, *nodes[i]), p, nullptr, nullptr)) return nodes[i];
         return nearest;
     };
     NavNode* start = nodeFor(from);
@@ -423,7 +426,9 @@ void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int 
         NavNode* node;
         float cost;
     };
-    std::deque<Entry> queue{{end, 0}};
+    static thread_local std::deque<Entry> queue;
+    queue.clear();
+    queue.push_back({end, 0});
     end->searchCost = 0;
     const NavNode* taken = nullptr;
     int takenCount = 0;
