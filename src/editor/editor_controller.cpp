@@ -1,6 +1,8 @@
 // The controller's life, its input poll, its frame and the save job.
 #include "editor/editor_controller.h"
 
+#include <algorithm>
+
 #include "editor/editor_keys.h"
 
 #include "platform/gfx/driver.h"
@@ -234,12 +236,24 @@ void EditorController::UpdateFrame() {
     AdvanceSaveJob();
 }
 
+float SaveForAFrame(GameMap& map, const std::string& path, std::string* error, double budgetMs) {
+    // The window keeps drawing the progress between frames, and the compile takes as few frames
+    // as it can.
+    const int64_t start = os::PerformanceCounter();
+    const double frequency = double(std::max<int64_t>(os::PerformanceFrequency(), 1));
+    float progress = 0;
+    do {
+        progress = map.Save(path, error);
+    } while (progress >= 0 && double(os::PerformanceCounter() - start) * 1000.0 / frequency < budgetMs);
+    return progress;
+}
+
 void EditorController::AdvanceSaveJob() {
     if (saveState == SaveState::Compiling) {
         if (!map) {
             saveState = SaveState::Idle;
         } else {
-            saveProgress = map->Save(savePath, &saveError);
+            saveProgress = SaveForAFrame(*map, savePath, &saveError, kSaveBudgetMs);
             if (saveProgress < 0) {
                 saveState = SaveState::Idle;
                 if (!saveError.empty())

@@ -37,7 +37,7 @@ class Volcano;
 enum class SaveState : int {
     Idle = 0,
     Armed = 1,      // Save As has chosen the path; the compile starts with the next frame
-    Compiling = 2,  // one slice of the compile a frame, then the file is written
+    Compiling = 2,  // slices of the compile for a share of each frame, then the file is written
 };
 
 // v on the grid of the spacing: the nearest multiple, halves away from zero.
@@ -46,12 +46,20 @@ float GridSnap(float v, int spacing);
 // counter-clockwise: the inner side of the fan diagonal back to the wall's first corner.
 bool IsLeftOfClosingEdge(float px, float pz, float ax, float az, float bx, float bz, float cx, float cz);
 
+// One frame's share of the save job: slices of the map's compile (GameMap::Save) until `budgetMs`
+// milliseconds of the performance counter are spent or the file has been written. Returns the
+// last result: the progress, or -1 once written.
+float SaveForAFrame(GameMap& map, const std::string& path, std::string* error, double budgetMs);
+
 // The program-wide smoothed frame step of the editor.
 extern float editorSmoothedStep;
 
 class EditorController {
 public:
     static constexpr int kMaxCorners = 20;
+    // The milliseconds of a frame the save job compiles for (each slice of the compile is short:
+    // a frame with it stays well inside 16 ms).
+    static constexpr double kSaveBudgetMs = 8;
     static constexpr int kMaxWallCorners = 19;
 
     // The device side and the input (`input` null: the real keyboard and mouse of the window).

@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "editor/editor_fixture.h"
+#include "platform/os/files.h"
+#include "platform/os/random.h"
 #include "platform/os/message_box.h"
 #include "support/temp_dir.h"
 
@@ -78,7 +80,27 @@ protected:
     os::MessageBoxHook hook;
 };
 
-TEST_F(SaveJobTest, CompilesOneSliceAFrameFromTheFrameAfterSaveAsAndWritesAMapTheGameReads) {
+// The fixture's clock, whose counter also moves on by a millisecond each time it is read: each
+// slice of a compile then seems to take a millisecond.
+class MillisecondASlice final : public os::Clock {
+public:
+    explicit MillisecondASlice(tvtest::SteppedClock& base) : base_(base) {}
+    uint32_t Ticks() override { return base_.Ticks(); }
+    int64_t Counter() override {
+        base_.AdvanceMicroseconds(1000);
+        return base_.Counter();
+    }
+    int64_t CounterFrequency() override { return base_.CounterFrequency(); }
+    void Sleep(uint32_t ms) override { base_.Sleep(ms); }
+
+private:
+    tvtest::SteppedClock& base_;
+};
+
+TEST_F(SaveJobTest, CompilesForAShareOfEachFrameFromTheFrameAfterSaveAsAndWritesAMapTheGameReads) {
+    MillisecondASlice slices(clock);
+    os::ScopedClock use(slices);
+    os::SRand(5);
     c->saveState = SaveState::Armed;
     c->savePath = dir / "small.map";
     Frame();
@@ -95,7 +117,6 @@ TEST_F(SaveJobTest, CompilesOneSliceAFrameFromTheFrameAfterSaveAsAndWritesAMapTh
             last = c->saveProgress;
         }
     }
-    EXPECT_GT(frames, 20);  // a column of the 20-wide grid a frame, then the waypoints
     EXPECT_EQ(c->saveProgress, -1);
     EXPECT_TRUE(messages.empty());
     std::string error;
@@ -103,6 +124,27 @@ TEST_F(SaveJobTest, CompilesOneSliceAFrameFromTheFrameAfterSaveAsAndWritesAMapTh
     ASSERT_NE(read, nullptr) << error;
     EXPECT_FLOAT_EQ(read->MapSize(), 20);
     EXPECT_EQ(read->walkGrid.columns, c->map->walkGrid.columns);
+
+    // The same compile one slice a call: as many slices as there were milliseconds of frames,
+    // eight to a frame but for the last, and the same bytes.
+    os::SRand(5);
+    int calls = 0;
+    while (c->map->Save(dir / "sliced.map", &error) >= 0) ++calls;
+    EXPECT_GT(calls, 20);  // a column of the 20-wide grid a slice, then the waypoints
+    EXPECT_EQ(frames, (calls + 1 + 7) / 8);
+    std::vector<uint8_t> budgeted, sliced;
+    ASSERT_TRUE(os::ReadFile(c->savePath, budgeted));
+    ASSERT_TRUE(os::ReadFile(dir / "sliced.map", sliced));
+    EXPECT_EQ(budgeted, sliced);
+}
+
+TEST_F(SaveJobTest, OnAQuickClockTheWholeCompileTakesOneFrame) {
+    c->saveState = SaveState::Armed;
+    c->savePath = dir / "small.map";
+    Frame();
+    Frame();
+    EXPECT_EQ(c->saveState, SaveState::Idle);
+    EXPECT_TRUE(os::FileExists(c->savePath));
 }
 
 TEST_F(SaveJobTest, AFileThatCannotBeWrittenIsReported) {
