@@ -124,11 +124,12 @@ void EditorApp::OpenCommand() {
     const std::optional<std::string> path = ChooseMapPath(false);
     if (!path) return;
     controller->OpenMap(*path);
+    // The window is titled with the chosen file, whether or not it opened.
+    SetTitleFromPath(*path);
     if (controller->map) {
-        SetTitleFromPath(*path);
         controller->LoadObjectsFromMap();
     } else {
-        // Nothing of the map that failed to open is left, and the title stays.
+        // No object of the map that was there before is left pointing at it.
         controller->DeleteAllObjects();
     }
 }

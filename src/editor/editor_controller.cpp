@@ -15,6 +15,7 @@
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
+#include "world/ai/tank_controller.h"
 #include "world/data/game_data.h"
 #include "world/map/map_drawing.h"
 #include "world/objects/base.h"
@@ -130,6 +131,7 @@ void EditorController::InvalidateDeviceObjects() {
 }
 
 void EditorController::DeleteAllObjects() {
+    tankStartControllers.clear();
     DeleteAll(turrets);
     DeleteAll(tankStarts);
     DeleteAll(volcanoes);

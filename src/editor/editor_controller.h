@@ -31,6 +31,7 @@ class EditorApp;
 class MapMeshDrawer;
 class Factory;
 class Tank;
+class TankController;
 class Turret;
 class Volcano;
 
@@ -167,6 +168,9 @@ public:
 
     std::list<Turret*> turrets;  // turrets and magnetic towers
     std::vector<Tank*> tankStarts;
+    // A computer player's controller for each tank start of an opened map, with its player kind
+    // and starting gold; the tank starts of the map are never played in the editor.
+    std::vector<std::unique_ptr<TankController>> tankStartControllers;
     std::vector<Volcano*> volcanoes;
     std::list<Base*> bases;
     std::vector<Factory*> factories;

@@ -7,6 +7,7 @@
 #include "platform/os/message_box.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
+#include "world/ai/tank_controller.h"
 #include "world/map/map_file.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
@@ -157,7 +158,11 @@ void EditorController::ProcessInput(float step) {
 
     // 8. The view follows the camera before this frame's picking.
     SetupLitPass();
-    if (!editable) return;
+    if (!editable) {
+        // Keys let go during the save are spent on it: none acts on the map once it is written.
+        keyReleased.fill(false);
+        return;
+    }
 
     // 9. Tool mode and buttons.
     UpdateToolMode();
@@ -275,6 +280,8 @@ void EditorController::ProcessInput(float step) {
             auto start = std::find_if(tankStarts.begin(), tankStarts.end(), [&](const Tank* t) { return t->colour == team; });
             if (start != tankStarts.end()) {
                 if (*start == selectedTankStart) selectedTankStart = nullptr;
+                const Tank* gone = *start;
+                std::erase_if(tankStartControllers, [&](const auto& controller) { return controller->tank == gone; });
                 Erase(tankStarts, int(start - tankStarts.begin()));
             }
         }

@@ -8,6 +8,7 @@
 #include "platform/os/message_box.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
+#include "world/ai/tank_controller.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/object_models.h"
@@ -65,15 +66,21 @@ void EditorController::LoadObjectsFromMap() {
     }
     for (const BasePlacement& p : m->basePlacements)
         bases.push_back(new Base(Base::TableModels(p.colour), p.x, p.y, p.z, p.colour, p.colour, m, 0, 0, 0));
-    // The tank starts grouped by colour. They carry their colour's default weapon themselves: the
-    // computer players' controllers belong to the game, which the editor does not link.
+    // The tank starts grouped by colour, each with a computer player's controller of the map's
+    // player kind for its colour, armed with the colour's default weapon and given the map's
+    // starting gold.
     for (int colour = 0; colour < kMapColours; ++colour) {
         for (int k = 0; k < m->startPositionCount; ++k) {
             if (m->startColour[size_t(k)] != colour) continue;
             const StartPosition& s = m->startPositions[size_t(k)];
             auto* tank = new Tank(m, s.x, Tank::kRideHeight, s.z, colour, m->team[size_t(colour)], s.heading);
-            tank->SetWeapon(DefaultWeapon(colour));
             tankStarts.push_back(tank);
+            auto controller = std::make_unique<TankController>(tank, true, m);
+            controller->personality = m->aiKind[size_t(colour)];
+            controller->SetWeapon(DefaultWeapon(colour));
+            controller->gold = float(m->options.startingGold);
+            tank->controller = controller.get();
+            tankStartControllers.push_back(std::move(controller));
         }
     }
     globalState.camera.SetPosition(0, m->gameViewHeight, 0);

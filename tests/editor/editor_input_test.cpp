@@ -171,6 +171,27 @@ TEST_F(EditorTest, WallEditingKeysActOncePerPress) {
     EXPECT_FALSE(c->buttons[kEditWalls].pressed);
 }
 
+TEST_F(EditorTest, AKeyLetGoDuringTheSaveDoesNotActAfterIt) {
+    const math::Vec3 corners[3] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
+    ASSERT_TRUE(c->map->AddWallFromCorners(corners, 5, 3));
+    c->map->GetWall(0).Select();
+    c->toolMode = ToolMode::WallEditing;
+    c->saveState = SaveState::Compiling;
+    input->SetKey(key::kDelete, true);
+    c->PollInput();
+    c->ProcessInput(4);
+    input->SetKey(key::kDelete, false);
+    c->PollInput();
+    c->ProcessInput(4);
+    c->saveState = SaveState::Idle;
+    c->PollInput();
+    c->ProcessInput(4);
+    EXPECT_EQ(c->map->WallCount(), 1);
+    // Pressed once the map is written, it deletes.
+    Tap(key::kDelete);
+    EXPECT_EQ(c->map->WallCount(), 0);
+}
+
 TEST_F(EditorTest, NothingChangesTheMapWhileItIsSaved) {
     c->saveState = SaveState::Compiling;
     c->savePath = "unused.map";

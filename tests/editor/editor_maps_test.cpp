@@ -4,6 +4,7 @@
 #include "platform/os/files.h"
 #include "platform/os/message_box.h"
 #include "support/temp_dir.h"
+#include "world/ai/tank_controller.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/tank.h"
@@ -131,6 +132,33 @@ TEST_F(MapFileTest, AMapDrawnSavedAndOpenedAgainIsTheSame) {
     EXPECT_EQ(c->map->startColour[1], 3);
 }
 
+TEST_F(MapFileTest, AnOpenedMapsTankStartsHaveComputerPlayersOfItsKindsWithItsGold) {
+    GameMap& m = *c->map;
+    m.aiKind = {kPlayerHard, kPlayerEasy, kPlayerMediumAttack, kPlayerEasy, kPlayerEasy, kPlayerEasy, kPlayerEasy, kPlayerMediumSneaky};
+    m.options.startingGold = 55;
+    c->tankStarts.push_back(new Tank(&m, 5, 0, 6, 7, 7, 0));
+    c->tankStarts.push_back(new Tank(&m, -5, 0, 6, 0, 0, 0));
+    SaveAs("Maps/players.map");
+    Open("Maps/players.map");
+    ASSERT_EQ(c->tankStarts.size(), 2u);
+    ASSERT_EQ(c->tankStartControllers.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const TankController& controller = *c->tankStartControllers[i];
+        const Tank* tank = c->tankStarts[i];
+        EXPECT_EQ(controller.tank, tank);
+        EXPECT_EQ(tank->controller, &controller);
+        EXPECT_TRUE(controller.isAi);
+        EXPECT_EQ(controller.personality, c->map->aiKind[size_t(tank->colour)]);
+        EXPECT_EQ(controller.gold, 55);
+        EXPECT_EQ(controller.ammo, c->DefaultWeapon(tank->colour).ammunition);
+    }
+    EXPECT_EQ(c->tankStartControllers[0]->personality, kPlayerHard);  // green, regrouped first
+    EXPECT_EQ(c->tankStartControllers[1]->tank->colour, 7);
+    // The controllers go with their tanks.
+    PostAndHandle(kCommandNew);
+    EXPECT_TRUE(c->tankStartControllers.empty());
+}
+
 TEST_F(MapFileTest, CancellingSaveAsStillUpdatesThePlacementRecords) {
     c->turrets.push_back(new Turret(c->map.get(), 4, 4, 7, 4, 8, 0, TurretKind::Gun, 0, 0, 0));
     shell->QueueFileChoice(std::nullopt);
@@ -153,7 +181,9 @@ TEST_F(MapFileTest, AFileThatDoesNotLoadLeavesNoMapUntilNew) {
         c->turrets.push_back(new Turret(c->map.get(), 0, 0, 1, 4, 1, 0, TurretKind::Gun, 0, 0, 0));
         Open(path);
         EXPECT_EQ(c->map, nullptr);
+        // No object is left pointing at the map that went; the window is titled with the file.
         EXPECT_TRUE(c->turrets.empty());
+        EXPECT_EQ(app.WindowTitle(), std::string(os::FileNamePart(path)) + kTitleSuffix);
         ASSERT_EQ(messages.size(), 1u) << path;
         EXPECT_EQ(messages[0].rfind(std::string("Cannot load map ") + path, 0), 0u);
         // Map commands do nothing, frames draw nothing, and New gives a map again.
