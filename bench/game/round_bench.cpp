@@ -173,13 +173,13 @@ public:
             options_.shadows && effectsAtEnd_ ? "on" : "off", wall_, static_cast<unsigned long long>(presented_), frames / wall_, cpu_,
             1000 * cpu_ / frames, double(mainAllocations) / frames, tankCount_, stateAtEnd_, projectilesAtEnd_, particlesAtEnd_);
 #ifdef TV_HAVE_GFX_COUNTERS
-        std::printf("per_frame draws=%.1f states=%.1f uniforms=%.1f uniforms_changed=%.1f bytes=%.0f batches=%.1f "
-                    "sprites=%.1f sprite_groups=%.1f resources_created=%.2f\n",
+        std::printf("per_frame draws=%.1f states=%.1f uniforms=%.1f uniforms_changed=%.1f bytes=%.0f sprite_batches=%.1f "
+                    "sprites=%.1f sprite_textures_per_flush=%.1f resources_created=%.2f presents=%.2f\n",
                     double(counted_.draws) / frames, double(counted_.stateChanges) / frames,
                     double(counted_.uniformUploads) / frames, double(counted_.uniformChanges) / frames,
                     double(counted_.bytesUploaded) / frames, double(counted_.spriteBatches) / frames,
-                    double(counted_.sprites) / frames, double(counted_.spriteGroups) / frames,
-                    double(counted_.resourcesCreated) / frames);
+                    double(counted_.sprites) / frames, double(counted_.spriteTextures) / frames,
+                    double(counted_.resourcesCreated) / frames, double(counted_.presents) / frames);
 #endif
     }
 

@@ -15,7 +15,8 @@ struct Counters {
     uint64_t bytesUploaded = 0;   // buffer and texture bytes sent to the back end
     uint64_t sprites = 0;         // sprites queued
     uint64_t spriteBatches = 0;   // draw calls the sprites took
-    uint64_t spriteGroups = 0;    // sum over sprite flushes of the textures in the flush
+    uint64_t spriteGroups = 0;    // groups of one texture the sprite flushes drew (one draw each)
+    uint64_t spriteTextures = 0;  // sum over sprite flushes of the different textures in the flush
     uint64_t resourcesCreated = 0;  // textures, surfaces, buffers and effects made
     uint64_t presents = 0;
 };

@@ -176,6 +176,11 @@ bool Sprite::Flush() {
         start += group.count;
     }
     counters.spriteGroups += groups_.size();
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        bool first = true;
+        for (size_t h = 0; h < g && first; ++h) first = groups_[h].texture != groups_[g].texture;
+        counters.spriteTextures += first;
+    }
     items_.clear();
     return ok;
 }

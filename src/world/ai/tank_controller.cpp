@@ -333,13 +333,20 @@ bool TankController::MarkProjectilePath(const GameObject& projectile) {
     const float reach = personality == kPlayerMediumSneaky ? 500.0f : 1000.0f;
     if (!(s > 0) || !(d2 < reach * s)) return false;
     const float ux = v.x / s, uz = v.z / s;
+    // The squares of 5 x 5 cells around 30 points one unit apart overlap: each cell the square
+    // before already marked is skipped.
+    int64_t lastR = 0, lastC = 0;
+    bool last = false;
     for (int k = 0; k < 30; ++k) {
         int64_t r, c;
         RoundedCell(Q.x + float(k) * ux, Q.z + float(k) * uz, r, c);
         if (r < -2 || r >= gridRows + 2 || c < -2 || c >= gridCols + 2) continue;
-        for (int i = int(r) - 2; i <= int(r) + 2; ++i)
-            for (int j = int(c) - 2; j <= int(c) + 2; ++j)
-                if (InGrid(i, j)) freeGrid[CellIndex(i, j)] = 2;
+        if (last && r == lastR && c == lastC) continue;
+        for (int64_t i = std::max<int64_t>(r - 2, 0); i <= std::min<int64_t>(r + 2, gridRows - 1); ++i)
+            for (int64_t j = std::max<int64_t>(c - 2, 0); j <= std::min<int64_t>(c + 2, gridCols - 1); ++j)
+                if (!last || i < lastR - 2 || i > lastR + 2 || j < lastC - 2 || j > lastC + 2)
+                    freeGrid[CellIndex(int(i), int(j))] = 2;
+        lastR = r, lastC = c, last = true;
     }
     return true;
 }

@@ -281,6 +281,34 @@ TEST_F(ControllerTest, APickupPullsTowardItselfAndABetterWeaponPullsHarder) {
     for (Mineral* m : gold) delete m;
 }
 
+// Shots from all over, the map's edges included, in every direction: the cells marked are the
+// squares of 5 x 5 around each of the 30 points of the way, as one marks them square by square.
+TEST_F(ControllerTest, AShotsWayMarksTheUnionOfItsSquares) {
+    ai.personality = kPlayerHard;
+    os::Random random(5);
+    for (int n = 0; n < 200; ++n) {
+        ai.Reset();
+        std::vector<uint8_t> expected = ai.freeGrid;
+        const float x = float(random.Next() % 8000) / 100 - 40, z = float(random.Next() % 8000) / 100 - 40;
+        const float a = float(random.Next() % 6283) / 1000;
+        const math::Vec3 v{0.5f * std::sin(a), 0, 0.5f * std::cos(a)};
+        Shot shot(map.get(), 1, {x, 1, z}, v);
+        const std::list<Shot*> shots{&shot};
+        const bool marked = ai.MarkProjectileDanger(shots, 2);
+        if (marked) {
+            const float s = std::sqrt(v.x * v.x + v.z * v.z);
+            for (int k = 0; k < 30; ++k) {
+                const int64_t r = int64_t(x + float(k) * (v.x / s) - map->MinX() + 0.5f);
+                const int64_t c = int64_t(z + float(k) * (v.z / s) - map->MinZ() + 0.5f);
+                for (int64_t i = r - 2; i <= r + 2; ++i)
+                    for (int64_t j = c - 2; j <= c + 2; ++j)
+                        if (ai.InGrid(int(i), int(j))) expected[ai.CellIndex(int(i), int(j))] = 2;
+            }
+        }
+        ASSERT_EQ(ai.freeGrid, expected) << x << " " << z << " " << a;
+    }
+}
+
 TEST_F(ControllerTest, IncomingShotsOfOtherTeamsMarkTheirWayInTheFreeGrid) {
     struct Case {
         const char* name;
