@@ -73,4 +73,43 @@ TEST_F(NetRound, AClientKilledWithoutLeavingEndsNoRound) {
     }
 }
 
+TEST_F(NetRound, ARoundThatEndsWhileAClientIsSilentRestartsTenSecondsAfterItsEnd) {
+    JoinClient();
+    Frames(500, true);
+    ASSERT_EQ(host.session->players.size(), 2u);
+    // The client's process is gone, and the round's time runs out a few seconds later.
+    const uint32_t roundStart = host.roundStartTick;
+    map->options.timeLimit = int32_t((clock.Ticks() - roundStart) / 1000 + 3);
+    const uint32_t timeUp = roundStart + uint32_t(map->options.timeLimit) * 1000;
+    uint32_t ended = 0, restarted = 0;
+    int restarts = 0;
+    bool goneBeforeRestart = false;
+    uint32_t lastRound = roundStart;
+    for (int tenth = 0; tenth < 600; ++tenth) {
+        Frames(10, false);
+        if (host.state == GameState::RoundOver && ended == 0) {
+            ended = clock.Ticks();
+            map->options.timeLimit = 900;  // the next round runs on
+        }
+        if (host.roundStartTick != lastRound) {
+            lastRound = host.roundStartTick;
+            restarted = clock.Ticks();
+            ++restarts;
+            goneBeforeRestart = host.session->players.size() == 1;
+        }
+    }
+    ASSERT_NE(ended, 0u);
+    EXPECT_NEAR(double(ended - timeUp), 0, 200);
+    // The round-over wait alone restarts the round, once, whether or not a player left meanwhile.
+    EXPECT_EQ(restarts, 1);
+    EXPECT_NEAR(double(restarted - ended), 10000, 200);
+    EXPECT_TRUE(goneBeforeRestart);
+    EXPECT_EQ(host.state, GameState::Playing);
+    for (const TankController* c : host.controllers) {
+        if (c->tank && c->tank->id != host.localTankId) {
+            EXPECT_TRUE(c->isAi);
+        }
+    }
+}
+
 }  // namespace
