@@ -45,12 +45,7 @@ protected:
         previous = os::SetMessageBoxHook([](const std::string&, const std::string&, os::MessageIcon) {});
     }
     ~RenderTest() override {
-        globalState.font->InvalidateDeviceObjects();
-        globalState.font->DestroyDeviceObjects();
         os::SetMessageBoxHook(previous);
-        globalState.effect.reset();
-        globalState.shadowMap.reset();
-        globalState.shadowDepth.reset();
         globalState.effectRendering = false;
     }
 

@@ -43,6 +43,12 @@ protected:
     os::Random random{1};
     os::ScopedRandom useRandom{random};
     std::unique_ptr<gfx::HeadlessDevice> device = gfx::CreateHeadlessDevice();
+    // After the game goes and before its device does, as the program does at its device's end:
+    // the shared font, effect and shadow map and the shared device pointer let go of this
+    // fixture's device, so no later test in the same process reaches it.
+    struct SharedDeviceRelease {
+        ~SharedDeviceRelease() { globalState.ReleaseDeviceResources(); }
+    } sharedDeviceRelease;
     Game game{nullptr, nullptr, device.get(), 800, 600, "", nullptr};
     FrontEndMenu& menu = *game.menu;
 };

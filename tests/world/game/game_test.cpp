@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/message_box.h"
+#include "shell/font/texture_font.h"
 #include "shell/particles/particle_system.h"
 #include "support/temp_dir.h"
 #include "world/game/game.h"
@@ -28,6 +29,24 @@ TEST_F(GameTest, StartsInTheMainMenuWithNothingLoaded) {
     EXPECT_EQ(menu.game, &game);
     EXPECT_EQ(game.tanksPerTeam, (std::array<int, 4>{2, 2, 2, 2}));
     for (const UpgradeMenuItem& item : game.upgradeMenu) EXPECT_FALSE(item.enabled);
+}
+
+// A test leaves nothing in the shared state that still refers to its device: a later test in
+// the same program would otherwise draw the font's texts through the device already destroyed.
+TEST(GameFixtureLifetime, TheSharedStateLetsGoOfTheDeviceWithTheFixture) {
+    struct OneTest : tvtest::GameFixture {
+        void TestBody() override {}
+        using GameFixture::device;
+    };
+    {
+        OneTest test;
+        ASSERT_EQ(globalState.device, test.device.get());
+        ASSERT_TRUE(globalState.font->CreateDeviceObjects(*test.device));
+        ASSERT_TRUE(globalState.font->RestoreDeviceObjects());
+        ASSERT_NE(globalState.font->GlyphTexture(), nullptr);
+    }
+    EXPECT_EQ(globalState.device, nullptr);
+    EXPECT_EQ(globalState.font->GlyphTexture(), nullptr);
 }
 
 TEST_F(GameTest, FindsControllersByUnitIdOrColour) {
