@@ -47,8 +47,11 @@ protected:
     void TearDown() override {
         for (int i : {24, 82, 98}) globalState.textures[size_t(i)] = nullptr;
         game.reset();
-        globalState.font->DestroyDeviceObjects();
-        globalState.device = nullptr;
+        globalState.ReleaseDeviceResources();
+        // The game was made away from the data set, so it found no shadow-map effect and took this
+        // device for one without effects: a verdict that goes with the device.
+        globalState.effectsUnsupported = false;
+        globalState.effectRendering = false;
     }
 
     void LoadTexture(int entry, const std::string& file) {

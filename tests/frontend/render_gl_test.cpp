@@ -62,11 +62,8 @@ protected:
 
     void TearDown() override {
         game.reset();
-        globalState.effect.reset();
-        globalState.shadowMap.reset();
-        globalState.shadowDepth.reset();
+        globalState.ReleaseDeviceResources();
         globalState.effectRendering = false;
-        globalState.device = nullptr;
     }
 
     // The frame as drawn, also written as a PNG for a person to look at.
