@@ -121,6 +121,15 @@ Outcome Play(LossyRelay::Link link, std::chrono::seconds length, std::chrono::se
         frame += kFrame;
         std::this_thread::sleep_until(frame);
     }
+    // A host that let the player go near the end: the client hears of it by the host's farewell
+    // or by its own time-out, which a lossy link may take some seconds more to bring.
+    const auto settle = Clock::now() + std::chrono::seconds(30);
+    while (client.session && host.session && host.session->players.size() < 2 && Clock::now() < settle) {
+        host.Frame();
+        client.Frame();
+        frame += kFrame;
+        std::this_thread::sleep_until(frame);
+    }
     std::printf("%.0f%%/%.0f%% loss, %u ms: %d markers sent, %zu seen; %d lines sent, %zu seen; %llu datagrams "
                 "forwarded, %llu lost; client %s\n",
                 link.lossToHost * 100, link.lossToClient * 100, link.delayMs, out.markersSent,
