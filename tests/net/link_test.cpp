@@ -121,12 +121,13 @@ Outcome Play(LossyRelay::Link link, std::chrono::seconds length, std::chrono::se
         frame += kFrame;
         std::this_thread::sleep_until(frame);
     }
-    // A host that let the player go near the end: the client hears of it by the host's farewell
-    // or by its own time-out, which a lossy link may take some seconds more to bring.
+    // One side gave up on the other near the end: the other hears of it by a farewell or by its
+    // own time-out, which a lossy link may take some seconds more to bring.
     const auto settle = Clock::now() + std::chrono::seconds(30);
-    while (client.session && host.session && host.session->players.size() < 2 && Clock::now() < settle) {
+    auto disagree = [&] { return host.session && (client.session != nullptr) != (host.session->players.size() > 1); };
+    while (disagree() && Clock::now() < settle) {
         host.Frame();
-        client.Frame();
+        if (client.session) client.Frame();
         frame += kFrame;
         std::this_thread::sleep_until(frame);
     }
