@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/input/scripted_source.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 namespace {
 

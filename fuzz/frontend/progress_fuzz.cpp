@@ -8,7 +8,7 @@
 #include "platform/gfx/headless.h"
 #include "platform/os/files.h"
 #include "scratch.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScratchDirectory();

@@ -11,7 +11,7 @@
 #include "net/peer_checks.h"
 #include "platform/gfx/headless.h"
 #include "platform/session/loopback.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
 #include "world/objects/base.h"

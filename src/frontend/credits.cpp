@@ -5,7 +5,7 @@
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"

@@ -11,9 +11,9 @@
 #include "platform/os/numbers.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
-#include "world/game/frame_step.h"
-#include "world/game/game.h"
-#include "world/game/game_app.h"
+#include "game/frame_step.h"
+#include "game/game.h"
+#include "game/game_app.h"
 #include "world/map/game_map.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "frontend/front_end_menu.h"
 #include "frontend/map_info.h"
 #include "platform/os/message_box.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
 

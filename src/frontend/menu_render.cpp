@@ -13,8 +13,8 @@
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
-#include "world/game/game.h"
-#include "world/game/game_app.h"
+#include "game/game.h"
+#include "game/game_app.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
 #include "world/data/game_data.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/tank.h"

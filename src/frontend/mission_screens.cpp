@@ -13,7 +13,7 @@
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 
 namespace {

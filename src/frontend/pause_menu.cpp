@@ -6,7 +6,7 @@
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/tank.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "shell/model/model.h"
 #include "shell/particles/particle_system.h"
 #include "shell/scene_setup.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"

@@ -6,7 +6,7 @@
 
 #include "net/net_session.h"
 #include "shell/input/input_slot.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 namespace screens {
 

@@ -6,7 +6,7 @@
 #include "frontend/front_end_menu.h"
 #include "net/http_get_lines.h"
 #include "net/master_server.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 void FrontEndMenu::FetchServerList() {
     std::vector<std::string> lines;

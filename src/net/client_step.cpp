@@ -1,6 +1,6 @@
 // A network client's step: the host owns the world, so between its messages the client only keeps
 // the picture moving by what it last heard. Nothing is decided, fired, damaged or removed here.
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"

@@ -1,7 +1,7 @@
 // The host's flush of its event queues and every player's per-frame input sender.
 #include "net/net_event.h"
 #include "net/net_session.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/tank.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/os/tick.h"
 #include "shell/rand_int.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/ship.h"

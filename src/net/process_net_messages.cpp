@@ -2,7 +2,7 @@
 
 #include "net/net_session.h"
 #include "net/peer_checks.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 void Game::ProcessNetMessages() {
     if (!session) return;

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "support/temp_dir.h"
-#include "world/game/game.h"
-#include "world/game/game_app.h"
+#include "game/game.h"
+#include "game/game_app.h"
 
 // Mesa's software renderer keeps allocations of its own until the process ends, where no
 // suppression can name them: the leak check is off here and, through ASAN_OPTIONS, in the program

@@ -9,7 +9,7 @@
 #include "net/net_session.h"
 #include "platform/os/numbers.h"
 #include "shell/font/texture_font.h"
-#include "world/game/game_fixture.h"
+#include "game/game_fixture.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/tuning/tuning.h"

@@ -13,7 +13,7 @@
 #include "shell/tga.h"
 #include "support/temp_dir.h"
 #include "world/data/game_data.h"
-#include "world/game/game_fixture.h"
+#include "game/game_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "net/text_field.h"
 #include "platform/session/loopback.h"
 #include "shell/global_state.h"
-#include "world/game/game_app.h"
+#include "game/game_app.h"
 #include "world/map/game_map.h"
 
 namespace {

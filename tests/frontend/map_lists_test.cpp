@@ -8,7 +8,7 @@
 #include "menu_fixture.h"
 #include "platform/os/files_testing.h"
 #include "platform/os/message_box.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
 

@@ -10,7 +10,7 @@
 #include "frontend/front_end_menu.h"
 #include "support/temp_dir.h"
 #include "world/map/game_map.h"
-#include "world/game/engine_fixture.h"
+#include "game/engine_fixture.h"
 
 namespace menutest {
 

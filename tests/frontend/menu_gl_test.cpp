@@ -13,7 +13,7 @@
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
 #include "support/temp_dir.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 // Mesa's software renderer keeps allocations of its own until the process ends: no leak check.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }

@@ -9,8 +9,8 @@
 #include "platform/session/loopback.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
-#include "world/game/game.h"
-#include "world/game/game_app.h"
+#include "game/game.h"
+#include "game/game_app.h"
 #include "world/map/game_map.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "platform/os/message_box.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
-#include "world/game/game.h"
-#include "world/game/rounds_fixture.h"
+#include "game/game.h"
+#include "game/rounds_fixture.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
 

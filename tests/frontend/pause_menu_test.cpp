@@ -5,7 +5,7 @@
 #include "menu_fixture.h"
 #include "net/net_session.h"
 #include "platform/session/loopback.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/tank.h"
 

@@ -18,7 +18,7 @@
 #include "platform/math/matrix.h"
 #include "support/temp_dir.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"

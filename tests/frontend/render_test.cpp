@@ -14,7 +14,7 @@
 #include "shell/tga.h"
 #include "support/temp_dir.h"
 #include "world/data/game_data.h"
-#include "world/game/game_fixture.h"
+#include "game/game_fixture.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"

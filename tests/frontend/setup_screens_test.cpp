@@ -7,7 +7,7 @@
 #include "platform/session/loopback.h"
 #include "shell/input/joystick.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/tank.h"
 

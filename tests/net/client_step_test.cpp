@@ -1,7 +1,7 @@
 // The client's step keeps buildings, ships and tanks moving by what the host last said.
 #include <gtest/gtest.h>
 
-#include "world/game/game_fixture.h"
+#include "game/game_fixture.h"
 #include "world/objects/base.h"
 #include "world/objects/floating_text.h"
 #include "world/objects/ship.h"

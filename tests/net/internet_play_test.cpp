@@ -24,7 +24,7 @@
 #include "platform/session/loopback.h"
 #include "shell/global_state.h"
 #include "support/temp_dir.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_fixture.h"
 

@@ -20,7 +20,7 @@
 #include "platform/gfx/headless.h"
 #include "platform/os/message_box.h"
 #include "support/temp_dir.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/turret.h"
 

@@ -18,7 +18,7 @@
 #include "platform/os/tick.h"
 #include "sessions.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
 #include "world/objects/base.h"

@@ -11,7 +11,7 @@
 #include "net/text_field.h"
 #include "platform/os/tick.h"
 #include "platform/session/loopback.h"
-#include "world/game/game_fixture.h"
+#include "game/game_fixture.h"
 
 namespace {
 

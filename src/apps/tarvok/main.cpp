@@ -1,5 +1,5 @@
 // The game program: runs the game's application until its window closes.
-#include "world/game/game_app.h"
+#include "game/game_app.h"
 
 int main() {
     GameApp app;

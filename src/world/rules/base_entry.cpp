@@ -6,7 +6,7 @@
 #include "platform/os/tick.h"
 #include "shell/rand_int.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/base.h"
 #include "world/objects/tank.h"
 #include "world/rules/tank_weapons.h"

@@ -4,7 +4,7 @@
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/floating_text.h"
 #include "world/objects/tank.h"
 

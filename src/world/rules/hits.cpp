@@ -7,7 +7,7 @@
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"

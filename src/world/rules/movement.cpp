@@ -4,7 +4,7 @@
 
 #include "net/net_session.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/crate.h"
 #include "world/objects/mineral.h"
 #include "world/objects/ship.h"

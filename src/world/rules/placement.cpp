@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "shell/global_state.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/screen_projection.h"
 #include "world/objects/base.h"
 

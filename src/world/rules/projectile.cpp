@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/object_models.h"
 #include "world/rules/world_effects.h"

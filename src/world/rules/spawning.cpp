@@ -3,7 +3,7 @@
 
 #include "net/net_player.h"
 #include "net/net_session.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"

@@ -10,7 +10,7 @@
 #include "shell/frand.h"
 #include "shell/rand_int.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/object_models.h"
 #include "world/objects/ship.h"
 #include "world/objects/tank.h"

@@ -4,7 +4,7 @@
 #include "platform/os/tick.h"
 #include "shell/input/input_slot.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/factory.h"
 #include "world/objects/tank.h"

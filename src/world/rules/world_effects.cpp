@@ -6,7 +6,7 @@
 #include "net/net_session.h"
 #include "shell/global_state.h"
 #include "shell/particles/particle_system.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/crate.h"
 #include "world/objects/mineral.h"
 #include "world/objects/ship.h"

@@ -11,7 +11,7 @@
 #include "shell/frand.h"
 #include "shell/global_state.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"

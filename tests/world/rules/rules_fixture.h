@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "world/game/game_fixture.h"
+#include "game/game_fixture.h"
 #include "net/net_event.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"

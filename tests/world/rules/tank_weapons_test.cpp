@@ -4,7 +4,7 @@
 #include "net/net_player.h"
 #include "net/net_session.h"
 #include "rules_fixture.h"
-#include "world/game/rounds_fixture.h"
+#include "game/rounds_fixture.h"
 #include "world/ai/tank_controller.h"
 #include "world/rules/tank_weapons.h"
 

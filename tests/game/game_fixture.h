@@ -9,7 +9,7 @@
 #include "shell/global_state.h"
 #include "shell/particles/particle_system.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/tank.h"
 
 namespace tvtest {

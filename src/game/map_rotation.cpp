@@ -1,4 +1,4 @@
-#include "world/game/map_rotation.h"
+#include "game/map_rotation.h"
 
 #include "shell/rand_int.h"
 

@@ -5,7 +5,7 @@
 #include "net/net_session.h"
 #include "platform/os/message_box.h"
 #include "shell/particles/particle_system.h"
-#include "world/game/frame_step.h"
+#include "game/frame_step.h"
 #include "game_fixture.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"

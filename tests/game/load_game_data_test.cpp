@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <map>
 
-#include "../../platform/audio/fixtures.h"
-#include "../map/map_fixture.h"
+#include "../platform/audio/fixtures.h"
+#include "../world/map/map_fixture.h"
 #include "platform/input/scripted_source.h"
 #include "platform/os/files.h"
 #include "platform/os/message_box.h"

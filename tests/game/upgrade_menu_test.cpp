@@ -1,6 +1,6 @@
 #include <set>
 
-#include "../../shell/tga.h"
+#include "../shell/tga.h"
 #include "rounds_fixture.h"
 #include "shell/font/texture_font.h"
 #include "shell/sprite/sprite_2d.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/random.h"
-#include "world/game/map_rotation.h"
+#include "game/map_rotation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "shell/particles/particle_system.h"
 #include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/tank.h"
 
 namespace {

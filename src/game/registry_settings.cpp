@@ -9,7 +9,7 @@
 #include "platform/os/numbers.h"
 #include "shell/global_state.h"
 #include "shell/settings/registry_settings.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "frontend/front_end_menu.h"
 #include "platform/os/message_box.h"
 #include "support/temp_dir.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/tank.h"

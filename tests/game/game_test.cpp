@@ -4,7 +4,7 @@
 #include "shell/font/texture_font.h"
 #include "shell/particles/particle_system.h"
 #include "support/temp_dir.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"

@@ -9,7 +9,7 @@
 #include "shell/input/key_latches.h"
 #include "shell/input/key_names.h"
 #include "shell/input/text_entry.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "world/game/game_app.h"
+#include "game/game_app.h"
 
 #include <algorithm>
 
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
-#include "world/game/game.h"
+#include "game/game.h"
 
 namespace {
 constexpr int kIntroSound = 26;

@@ -5,8 +5,8 @@
 #include "platform/os/message_box.h"
 #include "shell/music/mp3_player.h"
 #include "shell/sound/sound.h"
-#include "world/game/game.h"
-#include "world/game/game_app.h"
+#include "game/game.h"
+#include "game/game_app.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/tuning/tuning_file.h"
 
 void Game::LoadGameSettings(std::string path) {

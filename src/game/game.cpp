@@ -1,5 +1,5 @@
-#include "world/game/game.h"
-#include "world/game/game_app.h"
+#include "game/game.h"
+#include "game/game_app.h"
 
 #include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"

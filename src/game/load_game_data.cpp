@@ -11,7 +11,7 @@
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "world/data/game_data.h"
-#include "world/game/game.h"
+#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/tank.h"
 

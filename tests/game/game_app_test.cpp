@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/app_platform.h"
-#include "world/game/game.h"
-#include "world/game/game_app.h"
+#include "game/game.h"
+#include "game/game_app.h"
 #include "world/objects/tank.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "rounds_fixture.h"
 #include "support/app_platform.h"
-#include "world/game/game_app.h"
+#include "game/game_app.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/floating_text.h"

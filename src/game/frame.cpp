@@ -10,9 +10,9 @@
 #include "shell/music/mp3_player.h"
 #include "shell/particles/particle_system.h"
 #include "world/ai/tank_controller.h"
-#include "world/game/frame_step.h"
-#include "world/game/game.h"
-#include "world/game/map_rotation.h"
+#include "game/frame_step.h"
+#include "game/game.h"
+#include "game/map_rotation.h"
 #include "world/objects/tank.h"
 
 float smoothedStep = 5.0f;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/game/game.h"
+#include "game/game.h"
 
 // No game tick is longer than this (about 21 ms).
 constexpr float kMaxTickStep = 5;
