@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (partial.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) std::abort();
     if (chars > size + lines.size()) std::abort();
-    std::vector<ServerListEntry> list = ParseServerList(lines);
+    std::vector<MasterListEntry> list = ParseServerList(lines);
     if (list.size() > kMaxServerListEntries) std::abort();
-    for (const ServerListEntry& e : list) {
+    for (const MasterListEntry& e : list) {
         if (e.name.size() > kMaxListedNameLength || e.map.size() > kMaxListedMapLength) std::abort();
         if (!IsHostAddress(e.address) || e.fifthCount != 0) std::abort();
     }

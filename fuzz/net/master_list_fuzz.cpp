@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> lines;
     std::string partial;
     AppendLines(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), lines, partial);
-    std::vector<ServerListEntry> read = ParseServerList(lines);
+    std::vector<MasterListEntry> read = ParseServerList(lines);
     std::vector<master::ListedGame> kept = list.Games(now);
     if (read.size() != kept.size() || kept.size() > 3) std::abort();
     for (size_t i = 0; i < read.size(); ++i) {
-        const ServerListEntry& e = read[i];
+        const MasterListEntry& e = read[i];
         const master::ListedGame& g = kept[i];
         if (e.name != g.name || e.map != g.map || e.address != g.address) std::abort();
         if (e.numPlayers != g.numPlayers || e.maxPlayers != g.maxPlayers) std::abort();

@@ -13,7 +13,10 @@ void FrontEndMenu::FetchServerList() {
     // A failed request leaves no lines, and so an empty list.
     if (auto master = MasterServerFromSettings(game->settings))
         HttpGetLines(master->host, kServerListPath, lines, master->port);
-    serverList = ParseServerList(lines);
+    serverList.clear();
+    for (MasterListEntry& listed : ParseServerList(lines))
+        serverList.push_back({std::move(listed.name), std::move(listed.map), std::move(listed.address), listed.numPlayers,
+                              listed.maxPlayers, listed.fifthCount});
     selectedServer = 0;  // the first entry, or none when the list is empty
 }
 

@@ -53,7 +53,7 @@ bool IsHostAddress(std::string_view text) {
     });
 }
 
-std::optional<ServerListEntry> ParseServerListLine(std::string_view line) {
+std::optional<MasterListEntry> ParseServerListLine(std::string_view line) {
     constexpr size_t kSep = kServerListSeparator.size();
     auto find = [&](size_t from) { return line.find(kServerListSeparator, from); };
     const size_t p1 = find(0);
@@ -68,7 +68,7 @@ std::optional<ServerListEntry> ParseServerListLine(std::string_view line) {
 
     std::string_view address = Field(line, p1 + kSep + 1, p2);
     if (!IsHostAddress(address)) return std::nullopt;
-    ServerListEntry entry;
+    MasterListEntry entry;
     entry.name = std::string(line.substr(0, std::min(p1, kMaxListedNameLength)));
     entry.address = std::string(address);
     std::string_view map = Field(line, p2 + kSep + 1, p3);
@@ -79,8 +79,8 @@ std::optional<ServerListEntry> ParseServerListLine(std::string_view line) {
     return entry;
 }
 
-std::vector<ServerListEntry> ParseServerList(const std::vector<std::string>& lines) {
-    std::vector<ServerListEntry> list;
+std::vector<MasterListEntry> ParseServerList(const std::vector<std::string>& lines) {
+    std::vector<MasterListEntry> list;
     bool inList = false;
     for (const std::string& line : lines) {
         if (line == kServerListEnd) break;

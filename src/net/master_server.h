@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/server_list_entry.h"
-
 namespace os {
 class SettingsStore;
 }  // namespace os
@@ -31,16 +29,26 @@ inline constexpr size_t kMaxServerListEntries = 64;
 inline constexpr const char* kMasterServerVariable = "TARVOK_MASTER_SERVER";
 inline constexpr std::string_view kMasterServerSetting = "masterServer";
 
+// One game that the master server lists: what its line says.
+struct MasterListEntry {
+    std::string name;     // the game's (server's) name
+    std::string map;      // the title of its map
+    std::string address;  // the host that a join enumerates
+    int32_t numPlayers = 0;
+    int32_t maxPlayers = 0;
+    int32_t fifthCount = 0;  // 0 for every entry read from the list
+};
+
 // One line of the list section: five fields split by "###", each after the first beginning one
 // character past the end of its separator (so "Alpha### 10.0.0.1### Desert### 2### 8" reads
 // without blanks). The counts read as atoi reads them; the fifth count is 0. Nothing for a line
 // with fewer than four separators (an empty line included) or whose address is not a host name
 // or a numeric address.
-std::optional<ServerListEntry> ParseServerListLine(std::string_view line);
+std::optional<MasterListEntry> ParseServerListLine(std::string_view line);
 
 // The entries of a reply's lines in reply order: the lines after the first "SERVERLIST:" up to
 // the first later line of exactly 23 hyphens, or to the end. Lines that are not entries are skipped.
-std::vector<ServerListEntry> ParseServerList(const std::vector<std::string>& lines);
+std::vector<MasterListEntry> ParseServerList(const std::vector<std::string>& lines);
 
 // The text as a URL query value: every byte but ASCII letters, digits and "-._~" as %XX.
 std::string UrlEncode(std::string_view text);

@@ -16,7 +16,7 @@ using Lines = std::vector<std::string>;
 
 const std::string kEnd(23, '-');
 
-void ExpectEntry(const ServerListEntry& e, const std::string& name, const std::string& address, const std::string& map,
+void ExpectEntry(const MasterListEntry& e, const std::string& name, const std::string& address, const std::string& map,
                  int players, int most) {
     EXPECT_EQ(e.name, name);
     EXPECT_EQ(e.address, address);
@@ -99,7 +99,7 @@ TEST(ServerList, TheSectionRunsFromTheListLineToTheTerminator) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         std::vector<std::string> names;
-        for (const ServerListEntry& e : ParseServerList(k.lines)) names.push_back(e.name);
+        for (const MasterListEntry& e : ParseServerList(k.lines)) names.push_back(e.name);
         EXPECT_EQ(names, k.names);
     }
 }

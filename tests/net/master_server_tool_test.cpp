@@ -65,7 +65,7 @@ TEST(MasterServerList, ValuesAreKeptToWhatTheGameCanReadBack) {
         std::string partial;
         std::string reply = list.Answer("/tvkserver/client.php", "10.0.0.5", 0);
         AppendLines(reinterpret_cast<const uint8_t*>(reply.data()), reply.size(), lines, partial);
-        std::vector<ServerListEntry> read = ParseServerList(lines);
+        std::vector<MasterListEntry> read = ParseServerList(lines);
         ASSERT_EQ(read.size(), 1u);
         EXPECT_EQ(read[0].name, c.name);
         EXPECT_EQ(read[0].map, c.map);
@@ -115,7 +115,7 @@ TEST(MasterServerProgram, ServesTheGameOverTheLoopbackAddress) {
     EXPECT_EQ(lines.at(0), "HTTP/1.0 200 OK");
     lines.clear();
     ASSERT_TRUE(HttpGetLines("127.0.0.1", kServerListPath, lines, server.Port()));
-    std::vector<ServerListEntry> list = ParseServerList(lines);
+    std::vector<MasterListEntry> list = ParseServerList(lines);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "Loop");
     EXPECT_EQ(list[0].address, "127.0.0.1");
