@@ -24,12 +24,12 @@
 
 namespace {
 
-struct World {
+struct FuzzRound {
     std::unique_ptr<gfx::HeadlessDevice> device = gfx::CreateHeadlessDevice();
     std::unique_ptr<GameMap> map;
     std::unique_ptr<Game> game;
 
-    World() {
+    FuzzRound() {
         MapFile f;
         f.minX = f.minZ = -50;
         f.maxX = f.maxZ = 50;
@@ -43,14 +43,14 @@ struct World {
         game->session = new NetSession(std::make_shared<session::LoopbackNetwork>());
         game->session->players.emplace_back(PlayerRecord{1, 5, 0, 0, "Guest"});
     }
-    ~World() { game->map = nullptr; }  // the map is this object's
+    ~FuzzRound() { game->map = nullptr; }  // the map is this object's
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static World world;
+    static FuzzRound world;
     Game& game = *world.game;
     game.session->isHost = data[0] & 1;
     NetMessage m;

@@ -14,10 +14,7 @@
 #include "net/hud_message.h"
 #include "shell/input/input_slot.h"
 #include "shell/input/joystick.h"
-#include "world/map/game_map.h"
-#include "world/objects/magnet_fields.h"
-#include "world/objects/spatial_grid.h"
-#include "world/rules/upgrade_menu_item.h"
+#include "world/round/world.h"
 #include "world/tuning/weapon_def.h"
 
 namespace os {
@@ -86,12 +83,10 @@ extern int gameTrackCounter;
 // Set until the credits music has played once in the program's run.
 extern bool creditsMusicPending;
 
-class Game : public MapOwner {
+class Game : public World {
 public:
     static constexpr int kSoundSlots = 28;
     static constexpr int kInputSlots = 15;
-    static constexpr int kUpgradeMenuItems = 15;
-    static constexpr int kUnits = 8;
 
     Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height,
          const char* frameStats, GameApp* app);
@@ -342,8 +337,6 @@ public:
     bool settingsWriteReported = false;
     bool quitRequested = false;
 
-    std::array<UpgradeMenuItem, kUpgradeMenuItems> upgradeMenu{};
-
     // --- Round flags.
     bool timeWarningPlayed = false;
     bool nextMapRequested = false;  // the round-over step loads another map instead of restarting
@@ -354,34 +347,8 @@ public:
 
     // --- Clocks, in tick-count milliseconds.
     uint32_t lastFrameTick = 0;
-    uint32_t roundStartTick = 0;
     uint32_t stateChangeTick = 0;  // 0 means none
     uint32_t creditsStartTick = 0;
-
-    float crateCountdown = 0;
-    bool suddenDeath = false;
-    int localTankId = -1;  // unit id of the tank this machine's main view follows
-    Tank* localTank = nullptr;
-
-    // --- The world, owned. The tank index is the network unit id; controllers follow the tanks.
-    std::list<ParticleSystem*> particles;
-    std::list<Turret*> turrets;
-    std::vector<Tank*> tanks;
-    std::list<Ship*> ships;
-    std::list<Projectile*> projectiles;
-    std::vector<Volcano*> volcanoes;
-    std::list<Mineral*> minerals;
-    std::list<Base*> bases;
-    std::vector<Factory*> factories;
-    std::list<FloatingText*> floatingTexts;
-    std::vector<TankController*> controllers;
-    std::list<Crate*> crates;
-
-    // The map's N x N cells of listed objects (rebuilt with each round).
-    SpatialGrid spatialGrid;
-    // Per team, the magnetic force of the other teams' towers per walk-grid cell.
-    MagnetFields magnetFields;
-    GameMap* map = nullptr;
 
     const char* frameStats = nullptr;
     bool statsShown = false;
@@ -392,20 +359,13 @@ public:
     NetSession* session = nullptr;  // null offline
     FrontEndMenu* menu = nullptr;
     MapHint* activeHint = nullptr;  // the campaign hint being shown
-    int campaignLevel = 0;          // 0 outside campaigns
     uint32_t pauseStartTick = 0;    // 0 when not paused
-    bool missionWon = false;
     uint32_t lastMessageTick = 0;
     bool scoreboardShown = false;
-    bool roundOver = false;  // stops the world step and shows the victory line
-    std::array<float, kUnits> score{};
     int lastTankSnapshotSequence = 0;
     int lastWorldSnapshotSequence = 0;
     IntroLogo* introLogo = nullptr;
-    bool teamGame = false;
-    std::array<int, 4> tanksPerTeam{2, 2, 2, 2};
     std::array<bool, 4> colourSlotAvailable{};
-    std::array<int, kUnits> teamDefaultWeapon{};  // weapon-table index, by colour
     int startDelay = 0;  // seconds from round start to the first world step
 
 private:
