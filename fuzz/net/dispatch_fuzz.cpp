@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     game.session->isHost = data[0] & 1;
     NetMessage m;
     m.type = data[0] & 2 ? NetMessageType::Snapshot : NetMessageType::EventBatch;
-    m.dpnid = 5;
+    m.playerId = 5;
     m.payload.assign(data + 1, data + size);
     game.HandleNetMessage(m);
     // Everything stands on the map, with numbers for its motion.

@@ -23,10 +23,10 @@ void Game::FlushNetEvents() {
     Flush(*session, session->eventsToAll, NetSession::kAllPlayers, session::Delivery::Guaranteed);
     for (NetPlayer& p : session->players) {
         // Nothing is sent to the host's own player.
-        if (p.info.dpnid == -1)
+        if (p.info.playerId == -1)
             FreeEvents(p.outbox);
         else
-            Flush(*session, p.outbox, p.info.dpnid, session::Delivery::Guaranteed);
+            Flush(*session, p.outbox, p.info.playerId, session::Delivery::Guaranteed);
     }
 }
 
@@ -37,7 +37,7 @@ void Game::SendInput() {
         LastSentInput = *session->inputSlot;
         if (session->isHost) {
             for (NetPlayer& p : session->players)
-                if (p.info.dpnid == session->ownId) p.input = LastSentInput;
+                if (p.info.playerId == session->ownId) p.input = LastSentInput;
         } else {
             session->SendInputState(LastSentInput);
         }

@@ -231,7 +231,7 @@ public:
     void AssignPlayerSlot(const PlayerRecord& player, int colour);
     // Controller indices of the units a joining player may take.
     std::vector<int> CollectFreeSlots() const;
-    void SendFreeColours(int dpnid);
+    void SendFreeColours(int playerId);
     void RemoveNetPlayer(int index);
 
     // --- The world's rules. The spawners refuse (null) a weapon kind outside 0-9, a colour outside

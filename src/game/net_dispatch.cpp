@@ -99,7 +99,7 @@ void Game::HandleNetMessage(NetMessage& item) {
             break;
         case NetMessageType::PlayerGone:
             for (size_t i = 0; i < session->players.size(); ++i) {
-                if (session->players[i].info.dpnid == item.dpnid) {
+                if (session->players[i].info.playerId == item.playerId) {
                     RemoveNetPlayer(int(i));
                     break;
                 }
@@ -139,9 +139,9 @@ void Game::HandleNetMessage(NetMessage& item) {
             if (!teamGame || !session->isHost) break;
             // A player who holds a slot already cannot take another.
             for (const NetPlayer& p : session->players)
-                if (p.info.dpnid == item.dpnid) return;
+                if (p.info.playerId == item.playerId) return;
             PlayerRecord player;
-            player.dpnid = item.dpnid;
+            player.playerId = item.playerId;
             SetTextField(player.name, TextField(item.name));
             OnColourRequest(player, item.colour);
             break;
@@ -152,15 +152,15 @@ void Game::HandleNetMessage(NetMessage& item) {
             ApplyWorldSnapshot(item.payload);
             break;
         case NetMessageType::EventBatch: {
-            if (!map || (session->isHost && session->Dropped(item.dpnid))) break;
+            if (!map || (session->isHost && session->Dropped(item.playerId))) break;
             std::vector<NetEvent> events = DecodeEventBatch(item.payload);
             // An honest client's batch holds one frame's position and shots.
             if (session->isHost && events.size() > peer::kMaxBatchRecords) {
-                session->DropPeer(item.dpnid);
+                session->DropPeer(item.playerId);
                 break;
             }
             peer::Batch batch;
-            for (const NetEvent& e : events) ApplyNetEvent(e, item.dpnid, batch);
+            for (const NetEvent& e : events) ApplyNetEvent(e, item.playerId, batch);
             break;
         }
         default:
@@ -240,7 +240,7 @@ void Game::FireClientShot(const NetEvent& e, int sender, peer::Batch& batch) {
     // Only the sender's own tank fires, and only while it is in play.
     int unit = -1;
     for (const NetPlayer& p : session->players)
-        if (p.info.dpnid == sender) unit = p.info.unitId;
+        if (p.info.playerId == sender) unit = p.info.unitId;
     if (unit < 0 || ownerId != unit) return;
     Tank* owner = nullptr;
     for (Tank* t : tanks)
@@ -343,7 +343,7 @@ void Game::ApplyNetEvent(const NetEvent& e, int sender, peer::Batch& batch) {
     if (session->isHost) {
         if (code != NetEventCode::ClientTankPosition || e.Int(16) != sender || !Finite(e, {4, 8, 12}) || !map) return;
         for (const NetPlayer& p : session->players) {
-            if (p.info.dpnid != sender) continue;
+            if (p.info.playerId != sender) continue;
             for (Tank* t : tanks) {
                 if (t->id != p.info.unitId) continue;
                 float x = e.Float(4), z = e.Float(8);

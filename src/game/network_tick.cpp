@@ -60,7 +60,7 @@ void Game::UpdateNetwork() {
     if (state == GameState::Playing) SendInput();
     if (!session->isHost && localTankId == -1 && map && session->ownId != -1) {
         for (const NetPlayer& p : session->players) {
-            if (p.info.dpnid != session->ownId) continue;
+            if (p.info.playerId != session->ownId) continue;
             localTankId = p.info.unitId;
             ObjectIdCounter = NetSession::FirstClientObjectId(localTankId);
             localTank = nullptr;
@@ -106,7 +106,7 @@ void Game::UpdateChat() {
 
 void Game::DropLaggingClients() {
     for (size_t i = 0; i < session->players.size();) {
-        int id = session->players[i].info.dpnid;
+        int id = session->players[i].info.playerId;
         // A player whose link cannot carry the game is dropped and told so, not left connected.
         if (id != -1 && session->BytesWaiting(id) > kLagBytes && !session->Dropped(id)) session->DropPeer(id);
         ++i;
@@ -117,7 +117,7 @@ void Game::ReplicateTankChanges() {
     for (Tank* t : tanks) {
         int driver = session->FindPlayerByUnit(t->id);
         TankController* c = t->controller;
-        if (c && driver >= 0 && session->players[size_t(driver)].info.dpnid != -1) {
+        if (c && driver >= 0 && session->players[size_t(driver)].info.playerId != -1) {
             double sum = double(c->ammo) + 10.0 * c->turretsResearched + 100.0 * c->magnetResearched +
                          1000.0 * c->shipSpeedLevel + 10000.0 * c->shipFirepowerLevel + 100000.0 * c->armourLevel +
                          1000000.0 * c->firepowerLevel;
@@ -196,15 +196,15 @@ void Game::SendWorldSnapshot() {
 
 void Game::OnPlayerConnected(const NetMessage& item) {
     PlayerRecord player;
-    player.dpnid = item.dpnid;
+    player.playerId = item.playerId;
     SetTextField(player.name, TextField(item.name));
-    if (player.dpnid != -1) {
-        session->WelcomePlayer(player.dpnid);
-        if (map) session->SendMapName(map->mapPath, player.dpnid);
+    if (player.playerId != -1) {
+        session->WelcomePlayer(player.playerId);
+        if (map) session->SendMapName(map->mapPath, player.playerId);
     }
     std::vector<int> free = CollectFreeSlots();
     if (free.empty() || teamGame) {
-        SendFreeColours(player.dpnid);
+        SendFreeColours(player.playerId);
         return;
     }
     int slot = free[size_t(RandInt(int(free.size()) - 1))];
@@ -221,13 +221,13 @@ std::vector<int> Game::CollectFreeSlots() const {
     return free;
 }
 
-void Game::SendFreeColours(int dpnid) {
+void Game::SendFreeColours(int playerId) {
     std::vector<int> colours;
     for (int slot : CollectFreeSlots()) {
         int colour = controllers[size_t(slot)]->tank->colour;
         if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
     }
-    session->SendFreeColours(colours, dpnid);
+    session->SendFreeColours(colours, playerId);
 }
 
 void Game::OnColourRequest(const PlayerRecord& player, int colour) {
@@ -237,7 +237,7 @@ void Game::OnColourRequest(const PlayerRecord& player, int colour) {
             return;
         }
     }
-    SendFreeColours(player.dpnid);
+    SendFreeColours(player.playerId);
 }
 
 void Game::AssignPlayerSlot(const PlayerRecord& player, int colour) {
@@ -247,7 +247,7 @@ void Game::AssignPlayerSlot(const PlayerRecord& player, int colour) {
     if (units.empty()) return;
     TankController* chosen = controllers[size_t(units[size_t(RandInt(int(units.size()) - 1))])];
     Tank* tank = chosen->tank;
-    if (player.dpnid == -1) {
+    if (player.playerId == -1) {
         localTankId = tank->id;
         localTank = tank;
     }
@@ -257,7 +257,7 @@ void Game::AssignPlayerSlot(const PlayerRecord& player, int colour) {
     record.colour = tank->colour;
     session->SendPlayerInfo(record, NetSession::kAllPlayers);
     session->players.emplace_back(record);
-    if (player.dpnid != -1) SendSnapshot(&session->players.back());
+    if (player.playerId != -1) SendSnapshot(&session->players.back());
     BindPlayerInputs(map, *session);
     chosen->isAi = false;
     hudMessages.push_back({os::FormatC("%s joined the %s team.", std::string(TextField(record.name)).c_str(),
@@ -276,5 +276,5 @@ void Game::RemoveNetPlayer(int index) {
     session->players.erase(session->players.begin() + index);
     if (!session->isHost) return;
     BindPlayerInputs(map, *session);
-    session->BroadcastPlayerGone(player.dpnid);
+    session->BroadcastPlayerGone(player.playerId);
 }

@@ -184,7 +184,7 @@ void Game::RestartRound() {
     StartRound();
     if (IsHost())
         for (NetPlayer& player : session->players)
-            if (player.info.dpnid != -1) SendSnapshot(&player);
+            if (player.info.playerId != -1) SendSnapshot(&player);
     scoreboardShown = roundOver = false;
     state = GameState::Playing;
 }

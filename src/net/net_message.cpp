@@ -2,18 +2,18 @@
 
 #include "net/text_field.h"
 
-std::unique_ptr<NetMessage> NetMessage::PlayerConnected(int32_t dpnid, std::string_view name) {
+std::unique_ptr<NetMessage> NetMessage::PlayerConnected(int32_t playerId, std::string_view name) {
     auto m = std::make_unique<NetMessage>();
     m->type = NetMessageType::PlayerConnected;
-    m->dpnid = dpnid;
+    m->playerId = playerId;
     SetTextField(m->name, name);
     return m;
 }
 
-std::unique_ptr<NetMessage> NetMessage::PlayerGone(int32_t dpnid) {
+std::unique_ptr<NetMessage> NetMessage::PlayerGone(int32_t playerId) {
     auto m = std::make_unique<NetMessage>();
     m->type = NetMessageType::PlayerGone;
-    m->dpnid = dpnid;
+    m->playerId = playerId;
     return m;
 }
 

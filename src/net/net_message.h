@@ -27,16 +27,16 @@ struct NetMessage {
     NetMessageType type = NetMessageType::SessionEnded;
     // PlayerConnected, PlayerGone: the player (-1 for the host's own); Snapshot, EventBatch: the
     // sender; ColourChoice: the sender's own id.
-    int32_t dpnid = 0;
+    int32_t playerId = 0;
     char name[20] = {};            // PlayerConnected, ColourChoice: the player's name
     int32_t colour = 0;            // ColourChoice: 0-3
     char path[100] = {};           // MapName
     uint8_t flags[4] = {};         // FreeColours: 1 for each colour that has a free slot
     std::vector<uint8_t> payload;  // Snapshot, EventBatch
 
-    // {1, dpnid, 0, 0, name}, the name cut to its field.
-    static std::unique_ptr<NetMessage> PlayerConnected(int32_t dpnid, std::string_view name);
-    static std::unique_ptr<NetMessage> PlayerGone(int32_t dpnid);
+    // {1, playerId, 0, 0, name}, the name cut to its field.
+    static std::unique_ptr<NetMessage> PlayerConnected(int32_t playerId, std::string_view name);
+    static std::unique_ptr<NetMessage> PlayerGone(int32_t playerId);
     static std::unique_ptr<NetMessage> SessionEnded();
 };
 

@@ -10,8 +10,8 @@ struct NetEvent;
 // The player's description; the PlayerInfo message carries the same fields (colour first).
 struct PlayerRecord {
     int32_t recordType = 1;
-    int32_t dpnid = -1;  // -1 for the host's own player
-    int32_t unitId = 0;  // the tank id and colour slot the player drives
+    int32_t playerId = -1;  // -1 for the host's own player
+    int32_t unitId = 0;     // the tank id and colour slot the player drives
     int32_t colour = 0;
     char name[20] = {};
 };

@@ -21,7 +21,7 @@ NetSession::NetSession(std::shared_ptr<session::Network> network)
     : lastTick(os::TickCount()),
       lastPingTick(lastTick),
       network_(network ? std::move(network) : std::shared_ptr<session::Network>(session::CreateEnetNetwork())),
-      handler_([this](const session::Event& event) { OnDirectPlayMessage(event); }) {}
+      handler_([this](const session::Event& event) { OnSessionMessage(event); }) {}
 
 NetSession::~NetSession() { Shutdown(); }
 
@@ -111,7 +111,7 @@ bool NetSession::Connect(const HostListEntry* entry) {
     return client->Connect(entry->hostAddress, TextField(playerName), kConnectTimeoutMs);
 }
 
-void NetSession::OnDirectPlayMessage(const session::Event& event) {
+void NetSession::OnSessionMessage(const session::Event& event) {
     std::lock_guard lock(inboxLock);
     switch (event.kind) {
         case session::EventKind::PlayerCreated:

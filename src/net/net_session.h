@@ -69,7 +69,7 @@ public:
     // entry, else a new one at the front, so that the last valid entry answered first.
     void OnEnumHostsResponse(const session::HostAnswer& answer);
     // The handler of everything the session layer reports, under the inbox lock.
-    void OnDirectPlayMessage(const session::Event& event);
+    void OnSessionMessage(const session::Event& event);
     // Lets the session layer deliver what it has, for up to `budgetMs`.
     void DoWork(uint32_t budgetMs);
     // Sends what is queued now.
@@ -81,10 +81,10 @@ public:
     // To every client with sender -1, and into the host's own chat lines.
     void BroadcastChat(std::string_view text);
     void SendPlayerInfo(const PlayerRecord& player, int target);
-    void BroadcastPlayerGone(int dpnid);
+    void BroadcastPlayerGone(int playerId);
     void SendLeaving();
     // The other players' descriptions to the newcomer, in list order, then its own id.
-    void WelcomePlayer(int dpnid);
+    void WelcomePlayer(int playerId);
     // A path that does not fit its 100-byte field is not sent.
     void SendMapName(const std::string& path, int target);
     void BroadcastSnapshot(std::span<const uint8_t> payload);
@@ -103,11 +103,11 @@ public:
     // Host: every remote player's round trip, also queued to it as a Ping event.
     void RefreshPings();
     // Bytes waiting to be delivered to the player (host) or to the host (client).
-    size_t BytesWaiting(int dpnid) const;
+    size_t BytesWaiting(int playerId) const;
     // Host: ends a client's connection now, without what waits for it, and takes its player out
     // of the game with the next drain; nothing more it sends is taken.
-    void DropPeer(int dpnid);
-    bool Dropped(int dpnid) const;
+    void DropPeer(int playerId);
+    bool Dropped(int playerId) const;
 
     std::vector<NetPlayer> players;   // host: the host's own player first
     std::vector<std::string> chatLines;  // received, waiting to be shown

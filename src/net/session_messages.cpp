@@ -78,17 +78,17 @@ void NetSession::BroadcastChat(std::string_view text) {
 void NetSession::SendPlayerInfo(const PlayerRecord& player, int target) {
     ByteWriter w;
     w.I32(int32_t(NetMessageType::PlayerInfo));
-    w.I32(player.dpnid);
+    w.I32(player.playerId);
     w.I32(player.colour);
     w.I32(player.unitId);
     Text(w, TextField(player.name), sizeof player.name);
     SendToPlayer(w.Data(), target, session::Delivery::Guaranteed);
 }
 
-void NetSession::BroadcastPlayerGone(int dpnid) {
+void NetSession::BroadcastPlayerGone(int playerId) {
     ByteWriter w;
     w.I32(int32_t(NetMessageType::PlayerGone));
-    w.I32(dpnid);
+    w.I32(playerId);
     SendToPlayer(w.Data(), kAllPlayers, session::Delivery::Guaranteed);
 }
 
@@ -99,13 +99,13 @@ void NetSession::SendLeaving() {
     SendToHost(w.Data(), session::Delivery::Guaranteed);
 }
 
-void NetSession::WelcomePlayer(int dpnid) {
+void NetSession::WelcomePlayer(int playerId) {
     for (const NetPlayer& p : players)
-        if (p.info.dpnid != dpnid) SendPlayerInfo(p.info, dpnid);
+        if (p.info.playerId != playerId) SendPlayerInfo(p.info, playerId);
     ByteWriter w;
     w.I32(int32_t(NetMessageType::YourId));
-    w.I32(dpnid);
-    SendToPlayer(w.Data(), dpnid, session::Delivery::Guaranteed);
+    w.I32(playerId);
+    SendToPlayer(w.Data(), playerId, session::Delivery::Guaranteed);
 }
 
 void NetSession::SendMapName(const std::string& path, int target) {
@@ -168,33 +168,33 @@ void NetSession::AddChatLine(std::string_view text) { chatLines.emplace_back(tex
 void NetSession::RefreshPings() {
     if (server && players.size() > 1) {
         for (NetPlayer& p : players) {
-            if (p.info.dpnid == -1) continue;
-            p.ping = int(server->RoundTripMs(session::PlayerId(p.info.dpnid)));
+            if (p.info.playerId == -1) continue;
+            p.ping = int(server->RoundTripMs(session::PlayerId(p.info.playerId)));
             p.outbox.push_back(&(new NetEvent(NetEventCode::Ping))->SetInt(4, p.ping));
         }
     }
     lastPingTick = os::TickCount();
 }
 
-size_t NetSession::BytesWaiting(int dpnid) const {
-    if (server) return dpnid == -1 ? 0 : server->BytesWaiting(session::PlayerId(dpnid));
+size_t NetSession::BytesWaiting(int playerId) const {
+    if (server) return playerId == -1 ? 0 : server->BytesWaiting(session::PlayerId(playerId));
     return client ? client->BytesWaiting() : 0;
 }
 
-bool NetSession::Dropped(int dpnid) const {
-    auto it = peerClients.find(dpnid);
+bool NetSession::Dropped(int playerId) const {
+    auto it = peerClients.find(playerId);
     return it != peerClients.end() && it->second.dropped;
 }
 
-void NetSession::DropPeer(int dpnid) {
-    if (!isHost || dpnid == -1) return;
-    peer::Client& c = peerClients[dpnid];
+void NetSession::DropPeer(int playerId) {
+    if (!isHost || playerId == -1) return;
+    peer::Client& c = peerClients[playerId];
     if (c.dropped) return;
     c.dropped = true;
-    if (server) server->Drop(session::PlayerId(dpnid));
+    if (server) server->Drop(session::PlayerId(playerId));
     // Out of the game at once; the session layer's notice that follows finds it gone.
     std::lock_guard lock(inboxLock);
-    inbox.push_back(NetMessage::PlayerGone(dpnid));
+    inbox.push_back(NetMessage::PlayerGone(playerId));
 }
 
 void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
@@ -235,7 +235,7 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
             // Lines beyond the sender's budget are not relayed.
             if (!peerClients[sender].chat.Take(now, peer::kChatLinesPerSecond, peer::kChatBurst)) return;
             for (const NetPlayer& p : players) {
-                if (p.info.dpnid != id) continue;
+                if (p.info.playerId != id) continue;
                 std::string line = os::FormatC("%s> %s", std::string(TextField(p.info.name)).c_str(), text.c_str());
                 BroadcastChat(line.substr(0, kChatText - 1));
                 break;
@@ -244,7 +244,7 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
         }
         case NetMessageType::PlayerInfo: {
             PlayerRecord record;
-            record.dpnid = r.I32();
+            record.playerId = r.I32();
             record.colour = r.I32();
             record.unitId = r.I32();
             SetTextField(record.name, Text(r, sizeof record.name));
@@ -252,7 +252,7 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
             if (record.colour < 0 || record.colour > 7 || record.unitId < 0 || record.unitId > 7) return;
             // A player described again is described anew, not twice.
             auto same = std::find_if(players.begin(), players.end(),
-                                     [&](const NetPlayer& p) { return p.info.dpnid == record.dpnid; });
+                                     [&](const NetPlayer& p) { return p.info.playerId == record.playerId; });
             if (same != players.end())
                 *same = NetPlayer(record);
             else
@@ -285,7 +285,7 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
             if (n == 0 || n > r.Remaining() || n > kMaxFramePayload) return;
             auto m = std::make_unique<NetMessage>();
             m->type = type;
-            m->dpnid = sender;
+            m->playerId = sender;
             std::span<const uint8_t> payload = r.Bytes(n);
             m->payload.assign(payload.begin(), payload.end());
             inbox.push_back(std::move(m));
@@ -300,7 +300,7 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
             slot.frozen = 0;
             peer::ClampInput(slot);
             for (NetPlayer& p : players)
-                if (p.info.dpnid == id) p.input = slot;
+                if (p.info.playerId == id) p.input = slot;
             break;
         }
         case NetMessageType::FreeColours: {
@@ -314,9 +314,9 @@ void NetSession::OnReceive(int32_t sender, std::span<const uint8_t> message) {
             auto m = std::make_unique<NetMessage>();
             m->type = type;
             SetTextField(m->name, Text(r, sizeof m->name));
-            m->dpnid = r.I32();
+            m->playerId = r.I32();
             m->colour = r.I32();
-            if (m->dpnid != sender || m->colour < 0 || m->colour > 3) return;
+            if (m->playerId != sender || m->colour < 0 || m->colour > 3) return;
             inbox.push_back(std::move(m));
             break;
         }

@@ -12,21 +12,23 @@ namespace nettest {
 
 struct Item {
     NetMessageType type;
-    int32_t dpnid = 0;
+    int32_t playerId = 0;
     std::string name;
     friend bool operator==(const Item&, const Item&) = default;
     friend void PrintTo(const Item& item, std::ostream* out) {
-        *out << "{" << int(item.type) << ", " << item.dpnid << ", \"" << item.name << "\"}";
+        *out << "{" << int(item.type) << ", " << item.playerId << ", \"" << item.name << "\"}";
     }
 };
 
-inline Item Connected(int32_t dpnid, std::string name) { return {NetMessageType::PlayerConnected, dpnid, std::move(name)}; }
-inline Item Gone(int32_t dpnid) { return {NetMessageType::PlayerGone, dpnid, ""}; }
+inline Item Connected(int32_t playerId, std::string name) {
+    return {NetMessageType::PlayerConnected, playerId, std::move(name)};
+}
+inline Item Gone(int32_t playerId) { return {NetMessageType::PlayerGone, playerId, ""}; }
 inline Item Ended() { return {NetMessageType::SessionEnded, 0, ""}; }
 
 inline std::vector<Item> Inbox(const NetSession& session) {
     std::vector<Item> items;
-    for (const auto& m : session.inbox) items.push_back({m->type, m->dpnid, std::string(TextField(m->name))});
+    for (const auto& m : session.inbox) items.push_back({m->type, m->playerId, std::string(TextField(m->name))});
     return items;
 }
 

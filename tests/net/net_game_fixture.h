@@ -57,7 +57,7 @@ inline void ApplyBatch(Game& game, std::initializer_list<NetEvent> events, int s
     for (NetEvent& e : copies) list.push_back(&e);
     NetMessage m;
     m.type = NetMessageType::EventBatch;
-    m.dpnid = sender;
+    m.playerId = sender;
     m.payload = *EncodeEventBatch(list, true);
     game.HandleNetMessage(m);
 }

@@ -17,7 +17,7 @@ TEST_F(NetGameTest, AClientJoinsAndItsWorldFollowsTheHosts) {
     ASSERT_NE(host.localTank, nullptr);
     int guestUnit = hs.players[1].info.unitId;
     EXPECT_NE(guestUnit, host.localTankId);
-    EXPECT_EQ(cs.ownId, hs.players[1].info.dpnid);
+    EXPECT_EQ(cs.ownId, hs.players[1].info.playerId);
     ASSERT_EQ(cs.players.size(), 2u);
     EXPECT_TRUE(cs.joined);
     EXPECT_EQ(cs.players[1].info.unitId, guestUnit);
@@ -168,8 +168,8 @@ TEST_F(NetGameTest, EveryFiveSecondsTheHostPingsItsPlayersAndDropsOnesThatCannot
 
     // More than 100000 bytes waiting for a player take it out of the game.
     std::vector<uint8_t> bulk(100001, 0);
-    hs.SendEventBatch(bulk, hs.players[1].info.dpnid, session::Delivery::Guaranteed);
-    ASSERT_GT(hs.BytesWaiting(hs.players[1].info.dpnid), 100000u);
+    hs.SendEventBatch(bulk, hs.players[1].info.playerId, session::Delivery::Guaranteed);
+    ASSERT_GT(hs.BytesWaiting(hs.players[1].info.playerId), 100000u);
     int unit = hs.players[1].info.unitId;
     hs.lastPingTick = clock.Ticks() - 5001;  // no time passes, so that no end goes silent
     host.UpdateNetwork();

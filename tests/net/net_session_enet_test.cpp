@@ -86,7 +86,7 @@ TEST_F(NetSessionEnet, ClientsThatJoinReachTheHostsInboxWithTheirNames) {
     ASSERT_TRUE(Until([&] { return host->inbox.size() == 3; }, {host.get()}));
 
     std::vector<Item> inbox = Inbox(*host);
-    int32_t a = inbox[1].dpnid, b = inbox[2].dpnid;
+    int32_t a = inbox[1].playerId, b = inbox[2].playerId;
     EXPECT_EQ(inbox, (std::vector{Connected(-1, "Hostess"), Connected(a, "Alice"), Connected(b, "Bob")}));
     EXPECT_GE(a, 2);
     EXPECT_GE(b, 2);
@@ -100,7 +100,7 @@ TEST_F(NetSessionEnet, LeavingClientsAndAClosingHostAreNoticed) {
     auto alice = Join(*host, "Alice");
     auto bob = Join(*host, "Bob");
     ASSERT_TRUE(Until([&] { return host->inbox.size() == 3; }, {host.get()}));
-    int32_t a = host->inbox[1]->dpnid;
+    int32_t a = host->inbox[1]->playerId;
     host->inbox.clear();
 
     alice->Shutdown();

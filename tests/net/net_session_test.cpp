@@ -55,7 +55,7 @@ TEST_F(NetSessionTest, NoticesOfTheSessionLayerAreQueuedWithNamesCutToTheirField
     };
     std::vector<Item> expected;
     for (const Case& c : cases) {
-        s->OnDirectPlayMessage(c.event);
+        s->OnSessionMessage(c.event);
         expected.push_back(c.item);
     }
     EXPECT_EQ(Inbox(*s), expected);

@@ -132,7 +132,7 @@ TEST_F(SessionMessagesTest, WellFormedMessagesAreTakenIn) {
     Receive(true, Frame(8, 4, 6));
     ASSERT_EQ(s->inbox.size(), 1u);
     EXPECT_EQ(s->inbox[0]->payload.size(), 4u);
-    EXPECT_EQ(s->inbox[0]->dpnid, kSender);
+    EXPECT_EQ(s->inbox[0]->playerId, kSender);
     Receive(true, Words({3, kSender}));
     EXPECT_EQ(Inbox(*s).back(), Gone(kSender));
 
@@ -179,7 +179,7 @@ protected:
     int32_t Joined(std::string_view name) {
         clients.push_back(Join(*host, name));
         host->DoWork(1000);
-        return host->inbox.back()->dpnid;
+        return host->inbox.back()->playerId;
     }
 
     os::ManualClock clock{5000};
@@ -203,7 +203,7 @@ TEST_F(SessionExchangeTest, ANewcomerLearnsThePlayersItsIdTheMapAndTheFreeColour
     NetSession& guest = *clients[0];
     EXPECT_EQ(guest.ownId, id);
     ASSERT_EQ(guest.players.size(), 2u);
-    EXPECT_EQ(guest.players[0].info.dpnid, -1);
+    EXPECT_EQ(guest.players[0].info.playerId, -1);
     EXPECT_EQ(guest.players[0].info.unitId, 4);
     EXPECT_EQ(guest.players[0].info.colour, 2);
     EXPECT_EQ(TextField(guest.players[1].info.name), "Earlier");
