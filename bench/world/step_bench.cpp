@@ -18,10 +18,10 @@
 #include "platform/os/random.h"
 #include "platform/os/tick.h"
 #include "shell/particles/particle_system.h"
+#include "support/small_map.h"
 #include "world/ai/tank_controller.h"
 #include "game/game.h"
 #include "world/map/game_map.h"
-#include "world/map/map_file.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/mineral.h"
@@ -45,13 +45,7 @@ constexpr int kTanks = 8, kShips = 60, kTurrets = 40, kNuggets = 200, kProjectil
 constexpr float kFullHp = 1e6f;
 
 std::unique_ptr<GameMap> WrapMap(Game& game) {
-    MapFile f;
-    f.wrapAround = f.scrolling = 1;
-    f.minX = f.minZ = -kSize / 2;
-    f.maxX = f.maxZ = kSize / 2;
-    f.mapSize = kSize;
-    f.walkGrid.Resize(int32_t(kSize), int32_t(kSize), 1);
-    return GameMap::FromMapFile(nullptr, &game, f, "Maps//bench.map", MapUse::Play, nullptr);
+    return smallmap::Square{.side = kSize, .wrap = true, .path = "Maps//bench.map"}.Build(&game);
 }
 
 std::unique_ptr<GameMap> ShippedMap(Game& game) {

@@ -12,6 +12,7 @@
 #include "platform/audio/audio.h"
 #include "shell/music/mp3_player.h"
 #include "shell/sound/sound.h"
+#include "support/small_map.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
 #include "world/tuning/tuning.h"
@@ -107,17 +108,13 @@ protected:
     // team index each) and bases (colour each); every colour is its own team.
     GameMap& LoadMap(const std::vector<int>& startColours, const std::vector<int>& baseColours) {
         game.ClearObjectLists();
-        MapFile f;
-        f.minX = f.minZ = -kMapSide / 2;
-        f.maxX = f.maxZ = kMapSide / 2;
-        f.mapSize = kMapSide;
-        f.walkGrid.Resize(int32_t(kMapSide), int32_t(kMapSide), 1);
+        smallmap::Square m{.side = kMapSide, .path = "Maps//rounds.map"};
         for (size_t i = 0; i < startColours.size(); ++i)
-            f.starts.push_back({{float(i) * 4 - 10, 0.25f * float(i), 8}, startColours[i]});
+            m.starts.push_back({{float(i) * 4 - 10, 0.25f * float(i), 8}, startColours[i]});
         for (size_t i = 0; i < baseColours.size(); ++i)
-            f.bases.push_back({float(i) * 12 - 20, 0, -12, baseColours[i]});
+            m.bases.push_back({float(i) * 12 - 20, 0, -12, baseColours[i]});
         std::string error;
-        map_ = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//rounds.map", MapUse::Play, &error);
+        map_ = m.Build(nullptr, &error);
         EXPECT_TRUE(map_) << error;
         game.map = map_.get();
         return *map_;

@@ -14,22 +14,10 @@ void DeleteAll(Container& objects) {
 
 }  // namespace
 
-WallRecord Box(float x0, float z0, float x1, float z1) {
-    WallRecord w;
-    w.points = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-    return w;
-}
-
 std::unique_ptr<GameMap> SquareMap(float S, bool wrap, std::vector<WallRecord> walls) {
-    MapFile f;
-    f.wrapAround = f.scrolling = wrap;
-    f.minX = f.minZ = -S / 2;
-    f.maxX = f.maxZ = S / 2;
-    f.mapSize = S;
-    f.walls = std::move(walls);
-    f.walkGrid.Resize(int32_t(S), int32_t(S), 1);
     std::string error;
-    auto map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//objects.map", MapUse::Play, &error);
+    const smallmap::Square square{.side = S, .wrap = wrap, .walls = std::move(walls), .path = "Maps//objects.map"};
+    auto map = square.Build(nullptr, &error);
     EXPECT_TRUE(map) << error;
     return map;
 }

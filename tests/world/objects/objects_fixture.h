@@ -9,6 +9,7 @@
 
 #include "platform/os/random.h"
 #include "platform/os/tick.h"
+#include "support/small_map.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
@@ -24,8 +25,7 @@
 
 namespace objtest {
 
-// A wall box from (x0, z0) to (x1, z1).
-WallRecord Box(float x0, float z0, float x1, float z1);
+using smallmap::Box;
 
 // A square map of side S centred on the origin; a wrap-around one also scrolls.
 std::unique_ptr<GameMap> SquareMap(float S, bool wrap, std::vector<WallRecord> walls = {});

@@ -4,12 +4,6 @@
 
 namespace rulestest {
 
-WallRecord Box(float x0, float z0, float x1, float z1) {
-    WallRecord w;
-    w.points = {{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}};
-    return w;
-}
-
 RulesTest::RulesTest() {
     GameSettings& s = currentTuning.settings;
     s = GameSettings{};
@@ -51,15 +45,9 @@ RulesTest::~RulesTest() {
 }
 
 void RulesTest::UseMap(float S, bool wrap, std::vector<WallRecord> walls) {
-    MapFile f;
-    f.wrapAround = f.scrolling = wrap;
-    f.minX = f.minZ = -S / 2;
-    f.maxX = f.maxZ = S / 2;
-    f.mapSize = S;
-    f.walls = std::move(walls);
-    f.walkGrid.Resize(int32_t(S), int32_t(S), 1);
     std::string error;
-    map = GameMap::FromMapFile(nullptr, &game, f, "Maps//rules.map", MapUse::Play, &error);
+    const smallmap::Square square{.side = S, .wrap = wrap, .walls = std::move(walls), .path = "Maps//rules.map"};
+    map = square.Build(&game, &error);
     ASSERT_TRUE(map) << error;
     game.map = map.get();
     game.spatialGrid.Reset(*map);

@@ -6,6 +6,7 @@
 
 #include "game/game_fixture.h"
 #include "net/net_event.h"
+#include "support/small_map.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
@@ -20,8 +21,7 @@
 
 namespace rulestest {
 
-// A wall box from (x0, z0) to (x1, z1).
-WallRecord Box(float x0, float z0, float x1, float z1);
+using smallmap::Box;
 
 class RulesTest : public tvtest::GameFixture {
 protected:
