@@ -11,9 +11,9 @@
 #include "net/peer_checks.h"
 #include "platform/gfx/headless.h"
 #include "platform/session/loopback.h"
+#include "support/small_map.h"
 #include "game/game.h"
 #include "world/map/game_map.h"
-#include "world/map/map_file.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"
@@ -30,12 +30,7 @@ struct FuzzRound {
     std::unique_ptr<Game> game;
 
     FuzzRound() {
-        MapFile f;
-        f.minX = f.minZ = -50;
-        f.maxX = f.maxZ = 50;
-        f.mapSize = 100;
-        f.walkGrid.Resize(100, 100, 1);
-        map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//fuzz.map", MapUse::Play);
+        map = smallmap::Square{.side = 100, .path = "Maps//fuzz.map"}.Build();
         game = std::make_unique<Game>(nullptr, nullptr, device.get(), 800, 600, "", nullptr);
         game->map = map.get();
         game->spatialGrid.Reset(*map);

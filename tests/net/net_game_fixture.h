@@ -17,10 +17,10 @@
 #include "platform/os/random.h"
 #include "platform/os/tick.h"
 #include "sessions.h"
+#include "support/small_map.h"
 #include "world/ai/tank_controller.h"
 #include "game/game.h"
 #include "world/map/game_map.h"
-#include "world/map/map_file.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
 #include "world/objects/mineral.h"
@@ -33,12 +33,7 @@
 namespace nettest {
 
 inline std::unique_ptr<GameMap> Arena() {
-    MapFile f;
-    f.minX = f.minZ = -50;
-    f.maxX = f.maxZ = 50;
-    f.mapSize = 100;
-    f.walkGrid.Resize(100, 100, 1);
-    auto map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//arena.map", MapUse::Play);
+    auto map = smallmap::Square{.side = 100, .path = "Maps//arena.map"}.Build();
     EXPECT_TRUE(map);
     return map;
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net_game_fixture.h"
-#include "world/map/map_file.h"
+#include "support/small_map.h"
 
 namespace {
 
@@ -11,15 +11,9 @@ using namespace nettest;
 class NetRound : public NetGameTest {
 protected:
     NetRound() {
-        MapFile f;
-        f.minX = f.minZ = -50;
-        f.maxX = f.maxZ = 50;
-        f.mapSize = 100;
-        f.walkGrid.Resize(100, 100, 1);
-        f.starts.push_back({{-20, 0, 0}, 0});
-        f.starts.push_back({{20, 0, 0}, 1});
-        f.starts.push_back({{0, 0, 20}, 2});
-        map = GameMap::FromMapFile(nullptr, nullptr, f, "Maps//arena.map", MapUse::Play);
+        const smallmap::Square arena{
+            .side = 100, .starts = {{{-20, 0, 0}, 0}, {{20, 0, 0}, 1}, {{0, 0, 20}, 2}}, .path = "Maps//arena.map"};
+        map = arena.Build();
         map->options.timeLimit = 900;
         UseMap(host, map.get());
         host.session = Host("Hostess").release();
