@@ -13,7 +13,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 mkdir -p "$tmp/src/world/map" "$tmp/src/game" "$tmp/src/shell" "$tmp/src/apps/tarvok"
 printf '#pragma once\n' > "$tmp/src/game/game.h"
 printf '#pragma once\n' > "$tmp/src/shell/timer.h"
-printf '#include "shell/timer.h"\n#include <vector>\n#include "local.h"\n#include "gtest/gtest.h"\n' > "$tmp/src/world/map/map.cpp"
+printf '#include "shell/timer.h"\n#include <vector>\n#include <net/if.h>\n#include "local.h"\n#include "../map/local.h"\n#include "gtest/gtest.h"\n' > "$tmp/src/world/map/map.cpp"
 printf '#include "game/game.h"\n' > "$tmp/src/apps/tarvok/main.cpp"
 : > "$tmp/allow"
 
@@ -25,6 +25,14 @@ if "$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1; then
 fi
 grep -q 'src/world/map/map.h:1: includes "game/game.h": world/ points up to game/ (world/ may include only: world shell platform)' "$tmp/out" ||
   fail "the message does not name the file, the include and the rule: $(cat "$tmp/out")"
+
+printf '#include "../../game/game.h"\n' > "$tmp/src/world/map/up.cpp"
+if "$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1; then
+  fail "a relative include from world/ up to game/ passed"
+fi
+grep -q 'src/world/map/up.cpp:1: includes "../../game/game.h": world/ points up to game/' "$tmp/out" ||
+  fail "the relative include is not named: $(cat "$tmp/out")"
+rm "$tmp/src/world/map/up.cpp"
 
 echo 'src/world/map/map.h -> game/game.h' > "$tmp/allow"
 "$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1 || fail "an allowed include was refused: $(cat "$tmp/out")"
