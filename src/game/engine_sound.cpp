@@ -1,12 +1,17 @@
-// The game object's sound: the sound device and the 28 sound slots, and the music player.
+// The game object's sound: the sound device and the 28 sound slots, the music player and the
+// in-game music.
 #include <algorithm>
 
 #include "platform/gfx/driver.h"
 #include "platform/os/message_box.h"
+#include "platform/os/numbers.h"
+#include "shell/frand.h"
 #include "shell/music/mp3_player.h"
 #include "shell/sound/sound.h"
 #include "game/game.h"
 #include "game/game_app.h"
+
+int gameTrackCounter = -1;
 
 namespace {
 
@@ -14,6 +19,7 @@ constexpr int kMixChannels = 2;
 constexpr uint32_t kMixFrequency = 22050;
 constexpr int kMixBits = 16;
 constexpr size_t kMaxReasonLength = 100;
+constexpr int kGameTracks = 6;
 
 bool SlotInRange(int slot) { return slot >= 0 && slot < Game::kSoundSlots; }
 
@@ -82,4 +88,11 @@ void Game::StopSound(int slot) {
     if (!SlotInRange(slot) || !sounds[size_t(slot)]) return;
     sounds[size_t(slot)]->Stop();
     sounds[size_t(slot)]->Reset();
+}
+
+void Game::PlayNextGameTrack() {
+    if (!music) return;
+    if (gameTrackCounter < 0) gameTrackCounter = int(FRand() * 7);
+    music->Play(os::FormatC("Music//game%d.mp3", gameTrackCounter % kGameTracks + 1), 0);
+    ++gameTrackCounter;
 }

@@ -59,8 +59,6 @@ void ExpireHudMessages(std::vector<HudMessage>& messages, float now, int seconds
 }
 
 bool Game::PauseMenuUp() const { return menu->pauseMenuShown; }
-bool Game::IsHost() const { return session && session->isHost; }
-bool Game::IsClient() const { return session && !session->isHost && session->joined; }
 
 void Game::Frame() {
     uint32_t now = os::TickCount();
@@ -255,7 +253,10 @@ void Game::Tick(float dt) {
 
     FollowLocalTank();
 
-    if (state == GameState::Playing && (!paused || IsNetworkGame())) UpdateTanks(dt);
+    if (state == GameState::Playing && (!paused || IsNetworkGame())) {
+        StartChatOnKey();
+        UpdateTanks(dt);
+    }
 
     if (localTank) {
         UpdateShipsMenuItem(localTank);

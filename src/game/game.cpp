@@ -21,23 +21,11 @@
 #include "world/objects/volcano.h"
 #include "world/rules/projectile.h"
 
-namespace {
-
-// Deletes every pointee and empties the container, freeing its storage.
-template <typename Container>
-void DeleteAll(Container& objects) {
-    for (auto*& object : objects) {
-        delete object;
-        object = nullptr;
-    }
-    Container().swap(objects);
-}
-
-}  // namespace
 
 Game::Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height,
            const char* frameStats, GameApp* app)
     : frameStats(frameStats) {
+    output = this;
     InitInputState();
     InitDevice(window, driver, device, width, height);
     this->app = app;
@@ -66,40 +54,3 @@ Game::~Game() {
     ReleaseDevices();
 }
 
-void Game::ClearWorld() {
-    // The order of deletion is fixed: particles, crates, projectiles, turrets, minerals, bases,
-    // factories, ships, volcanoes, tanks, controllers.
-    DeleteAll(particles);
-    DeleteAll(crates);
-    DeleteAll(projectiles);
-    DeleteAll(turrets);
-    DeleteAll(minerals);
-    DeleteAll(bases);
-    DeleteAll(factories);
-    DeleteAll(ships);
-    DeleteAll(volcanoes);
-    DeleteAll(tanks);
-    DeleteAll(controllers);
-    // The grid lists objects just deleted; it stays allocated for the map but lists nothing.
-    spatialGrid.Clear();
-    localTank = nullptr;
-}
-
-void Game::ClearObjectLists() {
-    ClearWorld();
-    DeleteAll(floatingTexts);
-}
-
-std::pair<TankController*, int> Game::FindControllerByTankId(int id) const {
-    for (size_t i = 0; i < controllers.size(); ++i) {
-        TankController* c = controllers[i];
-        if (c->tank && c->tank->id == id) return {c, int(i)};
-    }
-    if (id < 0 && !teamGame) {
-        for (size_t i = 0; i < controllers.size(); ++i) {
-            TankController* c = controllers[i];
-            if (c->tank && c->tank->colour == ~id) return {c, int(i)};
-        }
-    }
-    return {nullptr, int(controllers.size())};
-}

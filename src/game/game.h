@@ -83,7 +83,7 @@ extern int gameTrackCounter;
 // Set until the credits music has played once in the program's run.
 extern bool creditsMusicPending;
 
-class Game : public World {
+class Game : public World, public WorldOutput {
 public:
     static constexpr int kSoundSlots = 28;
     static constexpr int kInputSlots = 15;
@@ -93,14 +93,6 @@ public:
     ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
-
-    // Deletes every world object and controller and clears the local tank; floating texts stay.
-    void ClearWorld();
-    // ClearWorld, and the floating texts as well.
-    void ClearObjectLists();
-    // The controller whose tank has unit id `id`, with its index; outside team games a negative id
-    // ~c also finds the first tank of colour c. (null, controller count) when there is none.
-    std::pair<TankController*, int> FindControllerByTankId(int id) const;
 
     // One frame, before it is drawn.
     void Frame();
@@ -172,37 +164,15 @@ public:
     void CheckSkirmishEnd();
     // In a campaign, each tick of play: the gold goal and the time limit of the mission.
     void CheckMissionEnd();
-    // The base conditions of a campaign mission.
-    bool CheckMissionWon();
-    bool CheckMissionLost();
     // Every base down to 1 hit point until a base victory ends the round.
     void StartSuddenDeath();
     // The credits before the program ends; Escape ends it.
     void RunQuitScreen();
     // The first hint still to be shown whose point is on the screen; null when none.
     MapHint* FindTriggeredHint();
-    // Clears every target that refers to the object, which is about to be deleted.
-    void ForgetObject(GameObject* object);
 
-    // --- Gold, score and the upgrade menu.
-    // To the controller of tank[index], or split among the tanks of colour ~index (-9 to -1).
-    void AddGold(int index, float amount);
-    // To the score of unit `index` (0-7), with a money text at (x, z) for the local unit; in a
-    // team game a negative index ~t splits it among the tanks of colour t.
-    void AddScore(int index, float amount, float x, float z);
+    // The next in-game music track.
     void PlayNextGameTrack();
-    // Entry 2 ("Upgrade Ships") is available only to a tank that owns a factory.
-    void UpdateShipsMenuItem(Tank* tank);
-    // Enables the entries that the map's switches and the controller's upgrades leave to buy.
-    void UpdateUpgradeMenuFlags(const TankController& upgrades);
-    // One tick of the tank's upgrade menu: navigation, choices and purchases.
-    void HandleUpgradeMenu(Tank* tank);
-    // The tank control of a tick: upgrade menus, steering, build modes, firing and building.
-    void UpdateTanks(float dt);
-    // The authoritative world step, offline and on the host.
-    void Step(float dt);
-    // Moves the money texts on and deletes those that have faded out.
-    void UpdateFloatingTexts(float dt);
     // On a scrolling map the camera heads for the local tank at the map's game-view height.
     void FollowLocalTank();
     void ClientStep(float dt);
@@ -234,43 +204,22 @@ public:
     void SendFreeColours(int playerId);
     void RemoveNetPlayer(int index);
 
-    // --- The world's rules. The spawners refuse (null) a weapon kind outside 0-9, a colour outside
-    // 0-7, a missing owner and a position or velocity that is not finite: they may come from a peer.
-    Projectile* SpawnProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, int colour,
-                                GameObject* owner, int ownerId, int idOverride);
-    Projectile* SpawnGuidedProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, float heading,
-                                      int colour, GameObject* owner, GameObject* target, int ownerId, int idOverride);
-    Crate* SpawnCrate(WeaponDef weapon, float x, float y, float z);
     // Queues the whole world into the player's outbox.
     void SendSnapshot(NetPlayer* player);
-    void AddMagnetField(Turret* tower);
-    void RemoveMagnetField(Turret* tower);
-    // Where the ground point shows on screen (trying its images across the seam on a scrolling
-    // map), and whether it shows at all.
-    bool WorldToScreen(float& sx, float& sy, float x, float z);
-    // No wall and no turret, tower, volcano, factory or base at the point.
-    bool IsFree(float x, float y, float z, const GameObject* ignoreA, const GameObject* ignoreB) override;
-    // The circle's rim and centre are free, and on a bounded map it lies 1 unit inside the edges.
-    bool IsFreeCircle(float x, float y, float z, float r);
-    // After a tank's or ship's own move: walls, the towers' fields, contacts and pick-ups.
-    void MoveTank(Tank& tank, float dt);
-    void MoveShip(Ship& ship, float dt);
-    void UpdateProjectile(Projectile& p, float dt);
-    // Whether the flight is over: off the map, expired or striking something, which takes the hit.
-    bool CollideProjectile(Projectile& p);
-    void Detonate(Projectile& p, GameObject* struck);
-    // The blast around the projectile, of squared radius `blast`.
-    void AreaDamage(Projectile& p, GameObject* excluded, float blast);
-    bool OnTankHit(Projectile& p, Tank& t);
-    void OnTurretHit(Projectile& p, Turret& t);
-    void OnFactoryHit(Projectile& p, Factory& f);
-    void OnBaseHit(Projectile& p, Base& b);
-    // A crate is taken or blown up; the caller removes it.
-    void ExplodeCrate(Crate& c, bool blast);
-    // Opens a friendly base's doors for the tank and its upgrade menu while it is inside.
-    void UpdateBaseDoors(Tank& t);
-    // Brings a destroyed tank back at a base of its colour or team, or elsewhere.
-    void RespawnTank(Tank& t);
+
+    // --- What the world's rules tell the game.
+    NetworkRole Role() const override;
+    // Sound effects play when they are on.
+    void PlaySoundEffect(int slot) override;
+    void Rumble(const InputSlot& slot) override { PlayForceFeedback(slot); }
+    // The session's queues; offline nobody hears of it.
+    void QueueEvent(NetEvent* event, bool reliable) override;
+    InputSlot* LocalPlayerInput() override;
+    bool InPlay() const override { return state == GameState::Playing; }
+    // State 6 from `now`; players out of a map list's round go on to the next map.
+    void EndMission(uint32_t now, bool playersOut) override;
+    // T starts typing a chat line in a network game.
+    void StartChatOnKey();
 
     // --- Input devices, bindings, text entry and force feedback.
     // Opens the keyboard, the mouse and up to 13 controllers over `inputSystem` (made for the
@@ -370,9 +319,6 @@ public:
 
 private:
     bool PauseMenuUp() const;
-    bool IsHost() const;
-    bool IsClient() const;
-    bool IsNetworkGame() const { return IsHost() || IsClient(); }
 
     void RunIntro();
     void HandleEscape(uint32_t now);

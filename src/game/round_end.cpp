@@ -31,45 +31,10 @@ constexpr int64_t kWarningLeadMs = 2500;
 const char* const kSuddenDeathMusic = "Music//suddendeath.mp3";
 const char* const kCreditsMusic = "Music//credits.mp3";
 
-using BaseCounts = std::array<int, kMapColours>;
-
-// The number of bases of each colour.
-BaseCounts CountPerColour(const std::list<Base*>& bases) {
-    BaseCounts counts{};
-    for (const Base* base : bases)
-        if (objmodels::ValidColour(base->colour)) ++counts[size_t(base->colour)];
-    return counts;
-}
-
 // Every base belongs to one team; a map without bases has no base victory.
 bool AllBasesOneTeam(const std::list<Base*>& bases) {
     return !bases.empty() &&
            std::all_of(bases.begin(), bases.end(), [&](const Base* b) { return b->team == bases.front()->team; });
-}
-
-// The colour (0 green, 1 blue, 2 red, 3 yellow) of the base that a win target or a lose
-// condition names, or -1 when it names none.
-int ColourOfBaseTarget(int32_t target) {
-    switch (target) {
-        case kTargetGreenBase: return 0;
-        case kTargetBlueBase: return 1;
-        case kTargetRedBase: return 2;
-        case kTargetYellowBase: return 3;
-        default: return -1;
-    }
-}
-
-int ColourOfBaseLoss(int32_t condition) {
-    return condition >= kLoseGreenBase && condition <= kLoseYellowBase ? condition - kLoseGreenBase : -1;
-}
-
-// The human player's tank: that of the last controller a human drives, else of controller 0.
-const Tank* HumanTank(const std::vector<TankController*>& controllers) {
-    if (controllers.empty()) return nullptr;
-    const TankController* human = controllers.front();
-    for (const TankController* c : controllers)
-        if (!c->isAi) human = c;
-    return human->tank;
 }
 
 }  // namespace
@@ -149,34 +114,6 @@ void Game::CheckMissionEnd() {
     }
 }
 
-bool Game::CheckMissionWon() {
-    if (!map || map->campaign.winCondition != kWinDestroy) return false;
-    const int32_t target = map->campaign.winTarget;
-    if (target == kTargetAllEnemyBases || target == kTargetAllEnemyBasesOrTime) {
-        const Tank* human = HumanTank(controllers);
-        const bool enemyBaseLeft = human && std::any_of(bases.begin(), bases.end(), [&](const Base* b) {
-                                       return b->team != human->team;
-                                   });
-        if (bases.empty() || !enemyBaseLeft) return true;
-    }
-    const int colour = ColourOfBaseTarget(target);
-    return colour >= 0 && CountPerColour(bases)[size_t(colour)] == 0;
-}
-
-bool Game::CheckMissionLost() {
-    if (!map) return false;
-    const int32_t condition = map->campaign.loseCondition;
-    if (condition == kLoseAllFriendlyBases) {
-        const Tank* human = HumanTank(controllers);
-        const bool friendlyBaseLeft = human && std::any_of(bases.begin(), bases.end(), [&](const Base* b) {
-                                          return b->team == human->team;
-                                      });
-        if (bases.empty() || !friendlyBaseLeft) return true;
-    }
-    const int colour = ColourOfBaseLoss(condition);
-    return colour >= 0 && CountPerColour(bases)[size_t(colour)] == 0;
-}
-
 void Game::StartSuddenDeath() {
     for (TankController* c : controllers) c->suddenDeath = true;
     suddenDeath = true;
@@ -203,19 +140,4 @@ MapHint* Game::FindTriggeredHint() {
         if (hint.visible && WorldToScreen(sx, sy, hint.x, hint.z)) return &hint;
     }
     return nullptr;
-}
-
-void Game::ForgetObject(GameObject* object) {
-    for (Projectile* p : projectiles)
-        if (p->target == object) p->target = nullptr;
-    for (TankController* c : controllers)
-        if (c->target == object) c->target = nullptr;
-    for (Turret* turret : turrets)
-        if (turret->target == object) turret->target = nullptr;
-    for (Base* base : bases)
-        if (base->target == object) base->target = nullptr;
-    for (Ship* ship : ships)
-        if (ship->target == object) ship->target = nullptr;
-    for (Tank* tank : tanks)
-        if (tank->base == object) tank->base = nullptr;
 }

@@ -2,12 +2,6 @@
 
 #include "world/map/byte_cursor.h"
 
-size_t NetEventSize(int32_t code) {
-    static constexpr size_t kSizes[kNetEventCodes] = {32, 44, 52, 12, 40, 12, 32, 12, 48, 12, 28, 28, 28,
-                                                      20, 20, 24, 12, 8,  20, 12, 12, 32, 20, 8,  12, 12};
-    return code >= 0 && code < kNetEventCodes ? kSizes[code] : 0;
-}
-
 std::optional<std::vector<uint8_t>> EncodeEventBatch(std::span<NetEvent* const> events, bool keepPositions) {
     auto sent = [&](const NetEvent& e) {
         return NetEventSize(e.Code()) != 0 &&

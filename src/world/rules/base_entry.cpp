@@ -2,11 +2,10 @@
 // destroyed tank comes back to life in one of them.
 #include <cmath>
 
-#include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/rand_int.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/objects/base.h"
 #include "world/objects/tank.h"
 #include "world/rules/tank_weapons.h"
@@ -21,10 +20,10 @@ constexpr uint32_t kNeverMs = 9999999;
 constexpr int kRespawnTries = 1000;
 
 // The first enabled entry from `cursor` on along the next links; `cursor` itself when none is.
-int FirstEnabled(const Game& game, int cursor) {
+int FirstEnabled(const World& game, int cursor) {
     int at = cursor;
-    for (int steps = 0; steps < Game::kUpgradeMenuItems; ++steps) {
-        if (at < 0 || at >= Game::kUpgradeMenuItems) return cursor;
+    for (int steps = 0; steps < World::kUpgradeMenuItems; ++steps) {
+        if (at < 0 || at >= World::kUpgradeMenuItems) return cursor;
         const UpgradeMenuItem& item = game.upgradeMenu[size_t(at)];
         if (item.enabled) return at;
         at = item.next;
@@ -32,14 +31,14 @@ int FirstEnabled(const Game& game, int cursor) {
     return cursor;
 }
 
-void MenuCursorEvent(Game& game, const Tank& t, int cursor) {
-    if (auto* queue = HostQueue(game, false))
-        queue->push_back(EventRecord(event::kUpgradeMenuCursor).Int(t.id).Int(cursor).Release());
+void MenuCursorEvent(World& game, const Tank& t, int cursor) {
+    if (game.IsHost())
+        game.TellPeers(EventRecord(NetEventCode::UpgradeMenuCursor).Int(t.id).Int(cursor).Release(), false);
 }
 
 }  // namespace
 
-void Game::UpdateBaseDoors(Tank& t) {
+void World::UpdateBaseDoors(Tank& t) {
     const uint32_t now = os::TickCount();
     if (now < t.respawnTick) return;  // a waiting tank does nothing here
     TankController* c = t.controller;
@@ -58,11 +57,10 @@ void Game::UpdateBaseDoors(Tank& t) {
             MenuCursorEvent(*this, t, c->upgradeCursor);
         }
         t.base = b;
-        if (campaignLevel >= 1 && map && map->campaign.winCondition == kWinEnterBase && state == GameState::Playing &&
-            c && !c->isAi) {
-            state = GameState::MissionEnding;
+        if (campaignLevel >= 1 && map && map->campaign.winCondition == kWinEnterBase && output->InPlay() && c &&
+            !c->isAi) {
             missionWon = true;
-            stateChangeTick = now;
+            output->EndMission(now, false);
         }
     }
     if (inside) return;
@@ -73,7 +71,7 @@ void Game::UpdateBaseDoors(Tank& t) {
     t.menuDismissed = false;
 }
 
-void Game::RespawnTank(Tank& t) {
+void World::RespawnTank(Tank& t) {
     const uint32_t now = os::TickCount();
     const math::Vec3 died = t.position;
     t.hp = 1;
@@ -105,7 +103,7 @@ void Game::RespawnTank(Tank& t) {
         t.menuDismissed = false;
         t.base = home;
         t.respawnTick = now + delayMs;
-    } else if (session) {
+    } else if (InSession()) {
         // Anywhere free on the map. A map without a free spot keeps the tank where it died.
         const int S = int(map->MapSize());
         bool placed = false;
@@ -123,15 +121,16 @@ void Game::RespawnTank(Tank& t) {
         t.respawnTick = now + kNeverMs;  // offline a team without a base is out
     }
 
-    if (auto* queue = HostQueue(*this, true)) {
-        queue->push_back(EventRecord(event::kTankRespawned)
-                             .Float(died.x)
-                             .Float(died.z)
-                             .Float(t.position.x)
-                             .Float(t.position.z)
-                             .Int(home ? home->id : -1)
-                             .Int(t.killer)
-                             .Int(t.id)
-                             .Release());
+    if (IsHost()) {
+        TellPeers(EventRecord(NetEventCode::TankRespawned)
+                      .Float(died.x)
+                      .Float(died.z)
+                      .Float(t.position.x)
+                      .Float(t.position.z)
+                      .Int(home ? home->id : -1)
+                      .Int(t.killer)
+                      .Int(t.id)
+                      .Release(),
+                  true);
     }
 }

@@ -1,25 +1,20 @@
-// The two economies, gold to spend and score that only counts, and the in-game music.
+// The two economies, gold to spend and score that only counts.
 #include "platform/os/numbers.h"
-#include "shell/frand.h"
 #include "shell/global_state.h"
-#include "shell/music/mp3_player.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/objects/floating_text.h"
 #include "world/objects/tank.h"
-
-int gameTrackCounter = -1;
 
 namespace {
 
 constexpr int kMinTeamIndex = -9;  // ~8: the lowest complement a split accepts
-constexpr int kGameTracks = 6;
 constexpr uint32_t kGainColour = 0xFF00FF00;
 constexpr uint32_t kLossColour = 0xFFFF0000;
 
 }  // namespace
 
-void Game::AddGold(int index, float amount) {
+void World::AddGold(int index, float amount) {
     if (index >= 0 && size_t(index) < tanks.size()) {
         Tank* tank = tanks[size_t(index)];
         if (tank && tank->controller) tank->controller->gold += amount;
@@ -35,7 +30,7 @@ void Game::AddGold(int index, float amount) {
         if (tank->colour == colour && tank->controller) tank->controller->gold += amount / float(n);
 }
 
-void Game::AddScore(int index, float amount, float x, float z) {
+void World::AddScore(int index, float amount, float x, float z) {
     if (index >= kMinTeamIndex && index < 0) {
         if (!teamGame) return;
         const int colour = ~index;
@@ -52,11 +47,4 @@ void Game::AddScore(int index, float amount, float x, float z) {
     if (index == localTankId)
         floatingTexts.push_back(new FloatingText(globalState.font, os::FormatC("%0.0f", double(amount)), x, z,
                                                  amount >= 0 ? kGainColour : kLossColour));
-}
-
-void Game::PlayNextGameTrack() {
-    if (!music) return;
-    if (gameTrackCounter < 0) gameTrackCounter = int(FRand() * 7);
-    music->Play(os::FormatC("Music//game%d.mp3", gameTrackCounter % kGameTracks + 1), 0);
-    ++gameTrackCounter;
 }

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <iterator>
 
-#include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"
@@ -48,13 +47,13 @@ bool Sparks(int weaponKind) {
 // Integer hit points after a blast's share of the damage, truncated toward zero.
 int Blasted(int hp, int damage, float share) { return int(float(hp) - float(damage) * share); }
 
-void HitPointsEvent(Game& game, int id, int hp) {
-    if (auto* queue = HostQueue(game, false)) queue->push_back(EventRecord(event::kHitPoints).Int(id).Int(hp).Release());
+void HitPointsEvent(World& game, int id, int hp) {
+    if (game.IsHost()) game.TellPeers(EventRecord(NetEventCode::HitPoints).Int(id).Int(hp).Release(), false);
 }
 
 }  // namespace
 
-bool Game::CollideProjectile(Projectile& p) {
+bool World::CollideProjectile(Projectile& p) {
     float x = p.position.x, z = p.position.z;
     const float S = map->MapSize();
     bool over = false;
@@ -130,9 +129,8 @@ bool Game::CollideProjectile(Projectile& p) {
             if (b.hp >= 1) {
                 const int old = b.hp;
                 b.hp -= p.buildingDamage;
-                if (b.hp < kBaseWarningHp && old >= kBaseWarningHp && soundOn && localTank &&
-                    localTank->colour == b.colour)
-                    PlaySound(kSoundBaseWarning);
+                if (b.hp < kBaseWarningHp && old >= kBaseWarningHp && localTank && localTank->colour == b.colour)
+                    output->PlaySoundEffect(kSoundBaseWarning);
                 OnBaseHit(p, b);
                 sparks = true;
             }
@@ -145,12 +143,12 @@ bool Game::CollideProjectile(Projectile& p) {
 
     Detonate(p, struck);
     if (sparks && Sparks(p.weaponKind)) AddExplosion(*this, p.position, 10, 0);
-    if (auto* queue = HostQueue(*this, true))
-        queue->push_back(EventRecord(event::kProjectileDetonated).Int(p.id).Bytes({uint8_t(sparks)}).Release());
+    if (IsHost())
+        TellPeers(EventRecord(NetEventCode::ProjectileDetonated).Int(p.id).Bytes({uint8_t(sparks)}).Release(), true);
     return true;
 }
 
-void Game::Detonate(Projectile& p, GameObject* struck) {
+void World::Detonate(Projectile& p, GameObject* struck) {
     // A client shows the effects; the host has done the damage and tells it.
     const bool damage = !IsClient();
     switch (p.weaponKind) {
@@ -176,7 +174,7 @@ void Game::Detonate(Projectile& p, GameObject* struck) {
     }
 }
 
-void Game::AreaDamage(Projectile& p, GameObject* excluded, float blast) {
+void World::AreaDamage(Projectile& p, GameObject* excluded, float blast) {
     const bool nuke = p.weaponKind == Projectile::kNuke;
     const float inner = blast / 4;
     const math::Vec3 at = p.position;
@@ -206,8 +204,8 @@ void Game::AreaDamage(Projectile& p, GameObject* excluded, float blast) {
         if (!target(b) || b.hp < 1 || f < 0) return;
         const int old = b.hp;
         b.hp = Blasted(b.hp, p.buildingDamage, f);
-        if (b.hp < kBaseWarningHp && old >= kBaseWarningHp && soundOn && localTank && localTank->colour == b.colour)
-            PlaySound(kSoundBaseWarning);
+        if (b.hp < kBaseWarningHp && old >= kBaseWarningHp && localTank && localTank->colour == b.colour)
+            output->PlaySoundEffect(kSoundBaseWarning);
         OnBaseHit(p, b);
     });
     for (size_t i = 0, n = factories.size(); i < n; ++i) {
@@ -244,13 +242,13 @@ void Game::AreaDamage(Projectile& p, GameObject* excluded, float blast) {
     }
 }
 
-bool Game::OnTankHit(Projectile& p, Tank& t) {
+bool World::OnTankHit(Projectile& p, Tank& t) {
     if (t.controller && !t.controller->isAi)
-        if (const InputSlot* slot = InputOf(*this, t)) PlayForceFeedback(*slot);
+        if (const InputSlot* slot = InputOf(*this, t)) output->Rumble(*slot);
     bool sparks = false;
     if (t.hp > 0) {
         sparks = Sparks(p.weaponKind);
-    } else if (session) {
+    } else if (InSession()) {
         AddScore(p.owner, float(globalState.tankKillReward), t.position.x, t.position.z);
         AddScore(t.id, -float(globalState.tankDeathPenalty), t.position.x, t.position.z);
     }
@@ -259,7 +257,7 @@ bool Game::OnTankHit(Projectile& p, Tank& t) {
     return sparks;
 }
 
-void Game::OnTurretHit(Projectile& p, Turret& t) {
+void World::OnTurretHit(Projectile& p, Turret& t) {
     t.hitTimer = kHitTime;
     if (t.hp > 0)
         HitPointsEvent(*this, t.id, t.hp);
@@ -267,14 +265,14 @@ void Game::OnTurretHit(Projectile& p, Turret& t) {
         t.killer = p.owner;
 }
 
-void Game::OnFactoryHit(Projectile& p, Factory& f) {
+void World::OnFactoryHit(Projectile& p, Factory& f) {
     f.hitTimer = kHitTime;
     if (f.hp > 0) {
         HitPointsEvent(*this, f.id, f.hp);
         return;
     }
     f.killer = p.owner;
-    if (!session) return;  // offline the world step removes it
+    if (!InSession()) return;  // offline the world step removes it
     const GameSettings& s = currentTuning.settings;
     AddScore(f.killer, float(globalState.factoryCaptureReward), f.position.x, f.position.z);
     const auto models = Factory::TableModels(p.colour);
@@ -282,20 +280,21 @@ void Game::OnFactoryHit(Projectile& p, Factory& f) {
                                  p.team, p.colour, map, s.FactoryHp, s.FactoryBuildTime, p.owner);
     spatialGrid.Insert(*captured);
     factories.push_back(captured);
-    if (auto* queue = HostQueue(*this, true)) {
-        queue->push_back(EventRecord(event::kFactoryCaptured)
-                             .Int(f.killer)
-                             .Int(captured->id)
-                             .Int(captured->owner)
-                             .Int(f.id)
-                             .Release());
+    if (IsHost()) {
+        TellPeers(EventRecord(NetEventCode::FactoryCaptured)
+                      .Int(f.killer)
+                      .Int(captured->id)
+                      .Int(captured->owner)
+                      .Int(f.id)
+                      .Release(),
+                  true);
     }
 }
 
-void Game::OnBaseHit(Projectile& p, Base& b) {
+void World::OnBaseHit(Projectile& p, Base& b) {
     b.hitTimer = kHitTime;
     Base* captured = nullptr;
-    if (b.hp <= 0 && session) {
+    if (b.hp <= 0 && InSession()) {
         const GameSettings& s = currentTuning.settings;
         const float reward = float(globalState.baseCaptureReward);
         AddScore(p.owner, reward, b.position.x, b.position.z);
@@ -306,23 +305,23 @@ void Game::OnBaseHit(Projectile& p, Base& b) {
         for (TankController* c : controllers) c->AddDanger(captured);
         bases.push_back(captured);
     }
-    auto* queue = HostQueue(*this, b.hp <= 0);
-    if (!queue) return;
+    if (!IsHost()) return;
     if (b.hp > 0) {
-        queue->push_back(EventRecord(event::kHitPoints).Int(b.id).Int(b.hp).Release());
+        TellPeers(EventRecord(NetEventCode::HitPoints).Int(b.id).Int(b.hp).Release(), false);
     } else {
-        queue->push_back(EventRecord(event::kBaseCaptured)
-                             .Int(b.id)
-                             .Int(p.owner)
-                             .Int(captured ? captured->id : -1)
-                             .Int(captured ? captured->owner : -1)
-                             .Release());
+        TellPeers(EventRecord(NetEventCode::BaseCaptured)
+                      .Int(b.id)
+                      .Int(p.owner)
+                      .Int(captured ? captured->id : -1)
+                      .Int(captured ? captured->owner : -1)
+                      .Release(),
+                  true);
     }
 }
 
-void Game::ExplodeCrate(Crate& c, bool blast) {
+void World::ExplodeCrate(Crate& c, bool blast) {
     ForgetObject(&c);
     if (blast) AddExplosion(*this, c.position, 40, 1);
-    if (auto* queue = HostQueue(*this, true))
-        queue->push_back(EventRecord(event::kCrateRemoved).Int(c.id).Bytes({uint8_t(blast)}).Release());
+    if (IsHost())
+        TellPeers(EventRecord(NetEventCode::CrateRemoved).Int(c.id).Bytes({uint8_t(blast)}).Release(), true);
 }

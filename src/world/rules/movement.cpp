@@ -2,9 +2,8 @@
 // with the objects around, and pick-ups: a tank takes a crate's weapon, a ship collects gold.
 #include <algorithm>
 
-#include "net/net_session.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/objects/crate.h"
 #include "world/objects/mineral.h"
 #include "world/objects/ship.h"
@@ -23,7 +22,7 @@ void EraseFrom(std::list<T*>& list, T* object) {
 
 }  // namespace
 
-void Game::MoveTank(Tank& tank, float dt) {
+void World::MoveTank(Tank& tank, float dt) {
     tank.CollideWithMap();
     tank.velocity -= dt * magnetFields.At(*map, tank.team, tank.position.x, tank.position.z);
 
@@ -66,7 +65,7 @@ void Game::MoveTank(Tank& tank, float dt) {
     tank.SetPosition(x, tank.position.y, z);
 }
 
-void Game::MoveShip(Ship& ship, float dt) {
+void World::MoveShip(Ship& ship, float dt) {
     ship.PushOutOfWalls();
     // The ship moves against its velocity, so adding the field pushes it away from the towers.
     ship.velocity += dt * magnetFields.At(*map, ship.team, ship.position.x, ship.position.z);
@@ -80,8 +79,8 @@ void Game::MoveShip(Ship& ship, float dt) {
                 if (nugget->atRest && ship.ProbesHit(*nugget)) {
                     AddGold(ship.owner, 1);
                     if (nugget->source) --nugget->source->goldCount;
-                    if (auto* queue = HostQueue(*this, true))
-                        queue->push_back(EventRecord(event::kMineralRemoved).Bytes({1}).Int(nugget->id).Release());
+                    if (IsHost())
+                        TellPeers(EventRecord(NetEventCode::MineralRemoved).Bytes({1}).Int(nugget->id).Release(), true);
                     ForgetObject(nugget);
                     EraseFrom(minerals, nugget);
                     it = cell.erase(it);

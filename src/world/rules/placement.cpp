@@ -2,15 +2,15 @@
 #include <cmath>
 
 #include "shell/global_state.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/map/screen_projection.h"
 #include "world/objects/base.h"
 
-bool Game::WorldToScreen(float& sx, float& sy, float x, float z) {
+bool World::WorldToScreen(float& sx, float& sy, float x, float z) {
     return ProjectToScreen(globalState.camera, globalState.screenWidth, globalState.screenHeight, map, sx, sy, x, z);
 }
 
-bool Game::IsFree(float x, float y, float z, const GameObject* ignoreA, const GameObject* ignoreB) {
+bool World::IsFree(float x, float y, float z, const GameObject* ignoreA, const GameObject* ignoreB) {
     if (!map) return true;
     const int cell = map->CellIndexAt(x, z);
     if (map->IsBlocked(x, z, cell)) return false;
@@ -37,7 +37,7 @@ bool Game::IsFree(float x, float y, float z, const GameObject* ignoreA, const Ga
     return true;
 }
 
-bool Game::IsFreeCircle(float x, float, float z, float r) {
+bool World::IsFreeCircle(float x, float, float z, float r) {
     if (!map) return false;
     if (!map->scrolling &&
         !(map->MinX() + 1 < x && x < map->MaxX() - 1 && map->MinZ() + 1 < z && z < map->MaxZ() - 1))

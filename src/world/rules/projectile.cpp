@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/map/game_map.h"
 #include "world/objects/object_models.h"
 #include "world/rules/world_effects.h"
@@ -98,7 +98,7 @@ void Projectile::Render(float dx, float dy, float dz) {
     DrawObjectModel(models[0], world, false);
 }
 
-void Game::UpdateProjectile(Projectile& p, float dt) {
+void World::UpdateProjectile(Projectile& p, float dt) {
     // At most one puff of smoke per step.
     struct Trail {
         float period;

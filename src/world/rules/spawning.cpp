@@ -1,9 +1,7 @@
-// Spawning projectiles and crates, the snapshot of the world for one player, and the towers' fields.
+// Spawning projectiles and crates, and the towers' fields.
 #include <cmath>
 
-#include "net/net_player.h"
-#include "net/net_session.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"
@@ -29,7 +27,7 @@ bool ValidShot(const GameMap* map, const math::Vec3& position, const math::Vec3&
 
 }  // namespace
 
-Projectile* Game::SpawnProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, int colour,
+Projectile* World::SpawnProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind, int colour,
                                   GameObject* owner, int ownerId, int idOverride) {
     if (!ValidShot(map, position, velocity, kind, colour, owner)) return nullptr;
     const WeaponDef& w = currentTuning.weapons[size_t(kind)];
@@ -38,25 +36,26 @@ Projectile* Game::SpawnProjectile(const math::Vec3& position, const math::Vec3& 
     if (idOverride > 0) p->id = idOverride;
     p->gridCell = map->CellIndexAt(position.x, position.z);
     // A client tells the host of its own tank's shots.
-    if (session && (session->isHost || owner == localTank)) {
-        session->eventsToAll.push_back(EventRecord(event::kProjectileFired)
-                                           .Float(position.x)
-                                           .Float(position.y)
-                                           .Float(position.z)
-                                           .Float(velocity.x)
-                                           .Float(velocity.y)
-                                           .Float(velocity.z)
-                                           .Int(p->id)
-                                           .Int(kind)
-                                           .Int(colour)
-                                           .Int(ownerId)
-                                           .Release());
+    if (InSession() && (IsHost() || owner == localTank)) {
+        TellPeers(EventRecord(NetEventCode::ProjectileFired)
+                      .Float(position.x)
+                      .Float(position.y)
+                      .Float(position.z)
+                      .Float(velocity.x)
+                      .Float(velocity.y)
+                      .Float(velocity.z)
+                      .Int(p->id)
+                      .Int(kind)
+                      .Int(colour)
+                      .Int(ownerId)
+                      .Release(),
+                  true);
     }
     projectiles.push_back(p);
     return p;
 }
 
-Projectile* Game::SpawnGuidedProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind,
+Projectile* World::SpawnGuidedProjectile(const math::Vec3& position, const math::Vec3& velocity, int kind,
                                         float heading, int colour, GameObject* owner, GameObject* target, int ownerId,
                                         int idOverride) {
     if (!ValidShot(map, position, velocity, kind, colour, owner) || !std::isfinite(heading)) return nullptr;
@@ -66,79 +65,39 @@ Projectile* Game::SpawnGuidedProjectile(const math::Vec3& position, const math::
                              ownerId);
     if (idOverride > 0) p->id = idOverride;
     p->gridCell = map->CellIndexAt(position.x, position.z);
-    if (session && (session->isHost || owner == localTank)) {
-        session->eventsToAll.push_back(EventRecord(event::kGuidedProjectileFired)
-                                           .Float(position.x)
-                                           .Float(position.y)
-                                           .Float(position.z)
-                                           .Float(velocity.x)
-                                           .Float(velocity.y)
-                                           .Float(velocity.z)
-                                           .Float(heading)
-                                           .Int(p->id)
-                                           .Int(target ? target->id : -1)
-                                           .Int(kind)
-                                           .Int(colour)
-                                           .Int(ownerId)
-                                           .Release());
+    if (InSession() && (IsHost() || owner == localTank)) {
+        TellPeers(EventRecord(NetEventCode::GuidedProjectileFired)
+                      .Float(position.x)
+                      .Float(position.y)
+                      .Float(position.z)
+                      .Float(velocity.x)
+                      .Float(velocity.y)
+                      .Float(velocity.z)
+                      .Float(heading)
+                      .Int(p->id)
+                      .Int(target ? target->id : -1)
+                      .Int(kind)
+                      .Int(colour)
+                      .Int(ownerId)
+                      .Release(),
+                  true);
     }
     projectiles.push_back(p);
     return p;
 }
 
-Crate* Game::SpawnCrate(WeaponDef weapon, float x, float y, float z) {
+Crate* World::SpawnCrate(WeaponDef weapon, float x, float y, float z) {
     auto* c = new Crate(map, weapon, x, y, z);
     spatialGrid.Insert(*c);
     crates.push_back(c);
-    if (auto* queue = HostQueue(*this, true)) queue->push_back(CrateAddedEvent(*c));
+    if (IsHost()) TellPeers(CrateAddedEvent(*c), true);
     return c;
 }
 
-void Game::SendSnapshot(NetPlayer* player) {
-    if (!player) return;
-    std::vector<NetEvent*>& out = player->outbox;
-    for (const Tank* t : tanks) {
-        out.push_back(EventRecord(event::kTankAdded)
-                          .Int(t->id)
-                          .Int(t->colour)
-                          .Float(t->position.x)
-                          .Float(t->position.z)
-                          .Float(t->heading)
-                          .Bytes({uint8_t(t->weapon.kind), uint8_t(t->GetMode()), uint8_t(t->menuOpen),
-                                  uint8_t(t->menuDismissed)})
-                          .Release());
-    }
-    for (const Turret* t : turrets) out.push_back(TurretAddedEvent(*t));
-    for (const Base* b : bases) {
-        out.push_back(EventRecord(event::kBaseAdded)
-                          .Float(b->position.x)
-                          .Float(b->position.z)
-                          .Float(b->turretAngle)
-                          .Int(b->id)
-                          .Int(b->owner)
-                          .Int(b->colour)
-                          .Release());
-    }
-    for (const Factory* f : factories) {
-        out.push_back(EventRecord(event::kFactoryAdded)
-                          .Float(f->position.x)
-                          .Float(f->position.z)
-                          .Float(f->yaw)
-                          .Int(f->id)
-                          .Int(f->colour)
-                          .Int(f->owner)
-                          .Release());
-    }
-    for (const Mineral* m : minerals) out.push_back(MineralAddedEvent(*m, false));
-    for (const Ship* s : ships) out.push_back(ShipAddedEvent(*s, -1));
-    // The crates too, or a player who joins during a round would never see those already out.
-    for (const Crate* c : crates) out.push_back(CrateAddedEvent(*c));
-}
-
-void Game::AddMagnetField(Turret* tower) {
+void World::AddMagnetField(Turret* tower) {
     if (map && tower) magnetFields.Add(*map, *tower, currentTuning.settings.MagnetFieldStrength);
 }
 
-void Game::RemoveMagnetField(Turret* tower) {
+void World::RemoveMagnetField(Turret* tower) {
     if (map && tower) magnetFields.Remove(*map, *tower, currentTuning.settings.MagnetFieldStrength);
 }

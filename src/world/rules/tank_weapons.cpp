@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/frand.h"
+#include "shell/input/input_slot.h"
 #include "shell/rand_int.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/objects/object_models.h"
 #include "world/objects/ship.h"
 #include "world/objects/tank.h"
@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kKeyT = 0x14;
-constexpr int kChatLength = 80;
 constexpr double kModeSwitchCooldown = 100;
 constexpr float kBuildCountdown = 100;
 constexpr uint32_t kDeadMenuDelayMs = 3000;
@@ -48,7 +46,7 @@ void Steer(Tank& tank, const InputSlot& s) {
 
 // The enemy ship or tank the homing missile goes for: within a quarter turn of the heading, the
 // best of distance and angle, ships first and a later one only when strictly better.
-GameObject* HomingTarget(const Game& game, const Tank& tank) {
+GameObject* HomingTarget(const World& game, const Tank& tank) {
     float best = 1e9f;
     GameObject* found = nullptr;
     auto consider = [&](GameObject& o) {
@@ -68,7 +66,7 @@ GameObject* HomingTarget(const Game& game, const Tank& tank) {
     return found;
 }
 
-void Fire(Game& game, Tank& tank) {
+void Fire(World& game, Tank& tank) {
     const WeaponDef& w = tank.weapon;
     tank.reloadTimer = float(w.reload);
     const float s = w.speed, h = tank.heading;
@@ -125,7 +123,7 @@ int ShotsPerPull(int kind) {
     }
 }
 
-void ChargeRound(const Game& game, Tank& tank) {
+void ChargeRound(const World& game, Tank& tank) {
     TankController* c = tank.controller;
     const WeaponDef& fallback = DefaultWeapon(game, tank.colour);
     if (!c || tank.weapon.kind == fallback.kind) return;
@@ -138,25 +136,18 @@ float AimAngleError(const Tank* from, const GameObject* target, const GameMap* m
     return a > kPi ? 2 * kPi - a : a;
 }
 
-const WeaponDef& DefaultWeapon(const Game& game, int colour) {
+const WeaponDef& DefaultWeapon(const World& game, int colour) {
     int kind = objmodels::ValidColour(colour) ? game.teamDefaultWeapon[size_t(colour)] : 0;
     if (kind < 0 || kind >= kWeaponTableSize) kind = 0;
     return currentTuning.weapons[size_t(kind)];
 }
 
-const InputSlot* InputOf(const Game& game, const Tank& tank) {
+const InputSlot* InputOf(const World& game, const Tank& tank) {
     if (!game.map || tank.id < 0 || tank.id >= kMapColours) return nullptr;
     return game.map->inputBinding[size_t(tank.id)];
 }
 
-void Game::UpdateTanks(float dt) {
-    if (!textEntryActive && keyReleased[kKeyT]) {
-        keyReleased[kKeyT] = 0;
-        if (session) {
-            session->chatInput[0] = '\0';
-            BeginTextEntry(session->chatInput, kChatLength);
-        }
-    }
+void World::UpdateTanks(float dt) {
     if (!map) return;
     const uint32_t now = os::TickCount();
     const GameSettings& settings = currentTuning.settings;
@@ -175,8 +166,8 @@ void Game::UpdateTanks(float dt) {
         }
 
         if (IsClient() && &tank == localTank && tank.id >= 0 && tank.id < kMapColours) {
-            map->inputBinding[size_t(tank.id)] = session->inputSlot;
-            slot = session->inputSlot;
+            map->inputBinding[size_t(tank.id)] = output->LocalPlayerInput();
+            slot = output->LocalPlayerInput();
         }
         if ((human || &tank == localTank) && slot) Steer(tank, *slot);
 
@@ -191,7 +182,7 @@ void Game::UpdateTanks(float dt) {
 
         // Other humans' tanks in a network game fire on their own machines.
         const bool fireDown = slot && slot->fire;
-        const bool wanted = (!session && human && fireDown) || (session && &tank == localTank && fireDown) ||
+        const bool wanted = (!InSession() && human && fireDown) || (InSession() && &tank == localTank && fireDown) ||
                             (ai && c->fire);
         if (wanted && tank.reloadTimer <= 0 && tank.respawnTick == 0) {
             Fire(*this, tank);
@@ -205,7 +196,7 @@ void Game::UpdateTanks(float dt) {
         const math::Vec3 spot = tank.position + (tank.radius + 1) * Forward(tank.heading);
         if (!IsFreeCircle(spot.x, spot.y, spot.z, tank.radius * 1.5f)) {
             // Only the player who pressed hears it: the host does not for a peer's tank.
-            if (human && soundOn && (!session || &tank == localTank)) PlaySound(kSoundBuildError);
+            if (human && (!InSession() || &tank == localTank)) output->PlaySoundEffect(kSoundBuildError);
             continue;
         }
         Turret* built = nullptr;
@@ -224,6 +215,6 @@ void Game::UpdateTanks(float dt) {
         turrets.push_back(built);
         for (TankController* each : controllers) each->AddDanger(built);
         PlaySoundAt(*this, kSoundBuildTurret, spot);
-        if (auto* queue = HostQueue(*this, true)) queue->push_back(TurretAddedEvent(*built));
+        if (IsHost()) TellPeers(TurretAddedEvent(*built), true);
     }
 }

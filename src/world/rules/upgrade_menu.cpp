@@ -1,10 +1,9 @@
 // The upgrade menu in play: which entries a tank sees, and its navigation and purchases.
-#include "net/net_event.h"
-#include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/input/input_slot.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
+#include "world/round/event_record.h"
+#include "world/round/world.h"
 #include "world/map/game_map.h"
 #include "world/objects/factory.h"
 #include "world/objects/tank.h"
@@ -44,7 +43,7 @@ void CloseMenu(Tank& tank, TankController& controller) {
 
 }  // namespace
 
-void Game::UpdateUpgradeMenuFlags(const TankController& u) {
+void World::UpdateUpgradeMenuFlags(const TankController& u) {
     if (!map) return;
     const MapGameOptions& o = map->options;
     auto set = [&](int id, bool on) { upgradeMenu[size_t(id)].enabled = on; };
@@ -87,7 +86,7 @@ void Game::UpdateUpgradeMenuFlags(const TankController& u) {
     }
 }
 
-void Game::UpdateShipsMenuItem(Tank* tank) {
+void World::UpdateShipsMenuItem(Tank* tank) {
     UpgradeMenuItem& ships = upgradeMenu[kShipsPage];
     ships.unavailable = true;
     for (const Factory* factory : factories) {
@@ -99,7 +98,7 @@ void Game::UpdateShipsMenuItem(Tank* tank) {
     }
 }
 
-void Game::HandleUpgradeMenu(Tank* tank) {
+void World::HandleUpgradeMenu(Tank* tank) {
     if (!tank || !tank->controller) return;
     TankController& c = *tank->controller;
     // A cursor that does not name an entry is a closed menu.
@@ -140,15 +139,15 @@ void Game::HandleUpgradeMenu(Tank* tank) {
         c.upgradeCursor = WalkToEnabled(upgradeMenu, upgradeMenu[size_t(f)].target, &UpgradeMenuItem::next);
 
         const GameSettings& prices = currentTuning.settings;
-        const bool audible = soundOn && (!IsNetworkGame() || tank == localTank);
+        const bool audible = !IsNetworkGame() || tank == localTank;
         // Pays for a purchase that the gold covers; research sounds before paying, ship
         // upgrades after.
         auto buy = [&](int price, int sound, bool soundFirst, auto effect) {
             if (c.gold < float(price)) return;
-            if (audible && soundFirst) PlaySound(sound);
+            if (audible && soundFirst) output->PlaySoundEffect(sound);
             effect();
             c.gold -= float(price);
-            if (audible && !soundFirst) PlaySound(sound);
+            if (audible && !soundFirst) output->PlaySoundEffect(sound);
         };
         switch (f) {
             case kResearchTurrets:
@@ -193,10 +192,6 @@ void Game::HandleUpgradeMenu(Tank* tank) {
     }
 
     if (IsHost() && c.upgradeCursor != cursorBefore) {
-        NetEvent* event = new NetEvent;
-        event->words[0] = NetEvent::kUpgradeMenuCursor;
-        event->words[1] = tank->id;
-        event->words[2] = c.upgradeCursor;
-        session->eventsToAllUnreliable.push_back(event);
+        TellPeers(EventRecord(NetEventCode::UpgradeMenuCursor).Int(tank->id).Int(c.upgradeCursor).Release(), false);
     }
 }

@@ -5,13 +5,11 @@
 #include <cmath>
 #include <iterator>
 
-#include "frontend/front_end_menu.h"
-#include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/frand.h"
 #include "shell/global_state.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
+#include "world/round/world.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"
@@ -40,36 +38,36 @@ void EraseFrom(List& list, T* object) {
     if (auto it = std::find(list.begin(), list.end(), object); it != list.end()) list.erase(it);
 }
 
-void NuggetEvent(Game& game, const Mineral& m, bool thrown) {
-    if (auto* queue = HostQueue(game, true)) queue->push_back(MineralAddedEvent(m, thrown));
+void NuggetEvent(World& game, const Mineral& m, bool thrown) {
+    if (game.IsHost()) game.TellPeers(MineralAddedEvent(m, thrown), true);
 }
 
-void NuggetRemovedEvent(Game& game, const Mineral& m) {
-    if (auto* queue = HostQueue(game, true))
-        queue->push_back(EventRecord(event::kMineralRemoved).Bytes({0}).Int(m.id).Release());
+void NuggetRemovedEvent(World& game, const Mineral& m) {
+    if (game.IsHost())
+        game.TellPeers(EventRecord(NetEventCode::MineralRemoved).Bytes({0}).Int(m.id).Release(), true);
 }
 
 // A nugget lying at (x, y, z), dropped by a destroyed building.
-void DropNugget(Game& game, float x, float y, float z) {
+void DropNugget(World& game, float x, float y, float z) {
     auto* m = new Mineral(Mineral::AtRest{}, game.map, objmodels::Entry(objmodels::kMineral), x, y, z);
     NuggetEvent(game, *m, false);
     game.minerals.push_back(m);
 }
 
 // Bursts on the whole-number points of the ground rectangle around (cx, cz).
-void RubbleBursts(Game& game, float cx, float cz, float halfX, float halfZ) {
+void RubbleBursts(World& game, float cx, float cz, float halfX, float halfZ) {
     for (float z = std::trunc(cz - halfZ); z < cz + halfZ; z += 1)
         for (float x = std::trunc(cx - halfX); x < cx + halfX; x += 1) AddExplosion(game, {x, 0, z}, 20, 1);
 }
 
 // The five bursts of a tank that blows up.
-void TankBursts(Game& game, const math::Vec3& p) {
+void TankBursts(World& game, const math::Vec3& p) {
     for (const math::Vec3 d : {math::Vec3(0, 2, 0), math::Vec3(-1, 2, 0), math::Vec3(1, 2, 0), math::Vec3(0, 2, -1),
                                math::Vec3(0, 2, 1)})
         AddExplosion(game, p + d, 40, 1);
 }
 
-void SpawnCrates(Game& game, float dt) {
+void SpawnCrates(World& game, float dt) {
     game.crateCountdown -= dt;
     const std::vector<int32_t>& kinds = game.map->options.crateWeapons;
     if (!(game.crateCountdown < 0) || kinds.empty()) return;
@@ -90,7 +88,7 @@ void SpawnCrates(Game& game, float dt) {
     game.crateCountdown = (FRand() * Q + 2 * Q) / float(std::max(1, map.startPositionCount));
 }
 
-void UpdateVolcanoes(Game& game, float dt, int64_t elapsedMs) {
+void UpdateVolcanoes(World& game, float dt, int64_t elapsedMs) {
     const int64_t limitMs = int64_t(game.map->options.timeLimit) * 1000;
     for (Volcano* v : game.volcanoes) {
         v->Update(dt);
@@ -108,7 +106,7 @@ void UpdateVolcanoes(Game& game, float dt, int64_t elapsedMs) {
 }
 
 // A nugget that lands goes into the grid, or is lost inside a wall or a building.
-void UpdateNuggets(Game& game, float dt) {
+void UpdateNuggets(World& game, float dt) {
     for (auto it = game.minerals.begin(); it != game.minerals.end();) {
         Mineral* m = *it;
         m->Update(dt);
@@ -131,7 +129,7 @@ void UpdateNuggets(Game& game, float dt) {
 }
 
 // The tank collects every nugget at rest that it touches in the cells around it.
-void CollectGold(Game& game, Tank& tank) {
+void CollectGold(World& game, Tank& tank) {
     for (int c : SpatialGrid::CellsAround(*game.map, tank.gridCell)) {
         SpatialGrid::Cell& cell = game.spatialGrid[c];
         for (auto it = cell.begin(); it != cell.end();) {
@@ -156,7 +154,7 @@ void CollectGold(Game& game, Tank& tank) {
     }
 }
 
-void FireShipVolley(Game& game, Ship& ship) {
+void FireShipVolley(World& game, Ship& ship) {
     const float h = ship.heading;
     const math::Vec3 nose(-1.8f * std::sin(h), -1, -1.8f * std::cos(h));
     const math::Vec3 side(0.5f * std::cos(h), 0, 0.5f * std::sin(h));
@@ -170,7 +168,7 @@ void FireShipVolley(Game& game, Ship& ship) {
     ship.ResetReload();
 }
 
-void FireBaseMissile(Game& game, Base& base) {
+void FireBaseMissile(World& game, Base& base) {
     const float a = base.turretAngle;
     const math::Vec3 launch(base.position.x + 3 * std::sin(a), base.position.y + 10, base.position.z + 3 * std::cos(a));
     const math::Vec3 d = base.target->position - launch;
@@ -184,7 +182,7 @@ void FireBaseMissile(Game& game, Base& base) {
     base.reload = float(w.reload);
 }
 
-void FireTurretShot(Game& game, Turret& turret) {
+void FireTurretShot(World& game, Turret& turret) {
     const float a = turret.turretAngle, s = currentTuning.weapons[Projectile::kTurretGun].speed;
     const math::Vec3 muzzle(turret.position.x + 1.8f * std::sin(a), turret.position.y + 5,
                             turret.position.z + 1.8f * std::cos(a));
@@ -193,7 +191,7 @@ void FireTurretShot(Game& game, Turret& turret) {
     turret.ResetReload();
 }
 
-void UpdateFactories(Game& game, float dt) {
+void UpdateFactories(World& game, float dt) {
     bool launchSoundTried = false;
     const GameSettings& settings = currentTuning.settings;
     for (Factory* f : game.factories) {
@@ -219,13 +217,13 @@ void UpdateFactories(Game& game, float dt) {
         auto* ship = new Ship(game.map, objmodels::Ship(kind, f->colour), f->position.x, f->position.y + 1,
                               f->position.z, f->colour, f->team, f->yaw, speed, kind, settings.ShipHp,
                               currentTuning.weapons[Projectile::kShipGun].reload, f->owner);
-        if (auto* queue = HostQueue(game, true)) queue->push_back(ShipAddedEvent(*ship, f->id));
+        if (game.IsHost()) game.TellPeers(ShipAddedEvent(*ship, f->id), true);
         game.spatialGrid.Insert(*ship);
         game.ships.push_back(ship);
     }
 }
 
-void RemoveDestroyedTurrets(Game& game) {
+void RemoveDestroyedTurrets(World& game) {
     for (auto it = game.turrets.begin(); it != game.turrets.end();) {
         Turret* t = *it;
         if (!(t->hp < 1 || t->removed)) {
@@ -234,15 +232,15 @@ void RemoveDestroyedTurrets(Game& game) {
         }
         const math::Vec3 p = t->position;
         AddExplosion(game, p, 40, 1);
-        if (game.session) game.AddScore(t->killer, float(globalState.turretKillReward), p.x, p.z);
+        if (game.InSession()) game.AddScore(t->killer, float(globalState.turretKillReward), p.x, p.z);
         PlaySoundAt(game, kSoundHitTank, p);
         if (!t->removed) {
             DropNugget(game, p.x + 1, p.y, p.z);
             DropNugget(game, p.x, p.y, p.z - 1);
         }
         game.ForgetObject(t);
-        if (auto* queue = HostQueue(game, true))
-            queue->push_back(EventRecord(event::kTurretDestroyed).Int(t->killer).Int(t->id).Release());
+        if (game.IsHost())
+            game.TellPeers(EventRecord(NetEventCode::TurretDestroyed).Int(t->killer).Int(t->id).Release(), true);
         game.spatialGrid.Remove(*t);
         if (t->turretKind == TurretKind::MagneticTower) game.RemoveMagnetField(t);
         it = game.turrets.erase(it);
@@ -251,7 +249,7 @@ void RemoveDestroyedTurrets(Game& game) {
 }
 
 // Offline, a team without a base is out: its buildings go and its tanks are removed at once.
-void EliminateTeam(Game& game, int team) {
+void EliminateTeam(World& game, int team) {
     for (Turret* t : game.turrets)
         if (t->team == team) t->removed = true;
     for (Factory* f : game.factories)
@@ -272,12 +270,12 @@ void EliminateTeam(Game& game, int team) {
     }
 }
 
-bool HumanTankLeft(const Game& game) {
+bool HumanTankLeft(const World& game) {
     return std::any_of(game.tanks.begin(), game.tanks.end(),
                        [](const Tank* t) { return t->controller && !t->controller->isAi; });
 }
 
-void RemoveDestroyedBases(Game& game, uint32_t now) {
+void RemoveDestroyedBases(World& game, uint32_t now) {
     for (auto it = game.bases.begin(); it != game.bases.end();) {
         Base* b = *it;
         if (!(b->hp < 1 || b->removed)) {
@@ -288,7 +286,7 @@ void RemoveDestroyedBases(Game& game, uint32_t now) {
         const int team = b->team;
         RubbleBursts(game, p.x, p.z, 6, 6);
         PlaySoundAt(game, kSoundExplosion, p);
-        if (!game.session && !b->removed)
+        if (!game.InSession() && !b->removed)
             for (int i = -4; i <= 4; i += 2)
                 for (int j = -4; j <= 4; j += 2) DropNugget(game, p.x + float(i), p.y, p.z + float(j));
 
@@ -299,7 +297,7 @@ void RemoveDestroyedBases(Game& game, uint32_t now) {
             Tank* tank = c->tank;
             if (!tank) continue;
             if (tank->menuOpen && tank->base == b) {
-                if (game.session) {
+                if (game.InSession()) {
                     game.RespawnTank(*tank);
                 } else {
                     tank->respawnTick = 0;
@@ -313,36 +311,27 @@ void RemoveDestroyedBases(Game& game, uint32_t now) {
         it = game.bases.erase(it);
         delete b;
 
-        if (!game.session &&
+        if (!game.InSession() &&
             std::none_of(game.bases.begin(), game.bases.end(), [&](const Base* o) { return o->team == team; }))
             EliminateTeam(game, team);
 
-        if (game.state != GameState::Playing) continue;
+        if (!game.output->InPlay()) continue;
         const bool campaign = game.campaignLevel >= 1;
         if (campaign && game.CheckMissionWon()) {
-            game.stateChangeTick = now;
-            game.state = GameState::MissionEnding;
             game.missionWon = true;
+            game.output->EndMission(now, false);
         }
         if (!HumanTankLeft(game) && humanTeamBase) {
-            game.stateChangeTick = now;
-            game.state = GameState::MissionEnding;
-            if (game.menu && game.menu->rotation.mapListFlag) game.nextMapRequested = true;
             game.missionWon = false;
-            if (campaign && game.CheckMissionWon()) {
-                game.state = GameState::MissionEnding;
-                game.missionWon = true;
-            }
-            if (campaign && game.CheckMissionLost()) {
-                game.state = GameState::MissionEnding;
-                game.missionWon = false;
-            }
+            if (campaign && game.CheckMissionWon()) game.missionWon = true;
+            if (campaign && game.CheckMissionLost()) game.missionWon = false;
+            game.output->EndMission(now, true);
         }
     }
 }
 
 // In a mission won by destroying every enemy factory: whether the player's enemies have none left.
-bool NoEnemyFactoryLeft(const Game& game) {
+bool NoEnemyFactoryLeft(const World& game) {
     if (game.controllers.empty()) return false;
     const TankController* player = game.controllers.front();
     for (const TankController* c : game.controllers)
@@ -353,7 +342,7 @@ bool NoEnemyFactoryLeft(const Game& game) {
                         [&](const Factory* f) { return f->team != team; });
 }
 
-void RemoveDestroyedFactories(Game& game, uint32_t now) {
+void RemoveDestroyedFactories(World& game, uint32_t now) {
     for (size_t i = 0; i < game.factories.size();) {
         Factory* f = game.factories[i];
         if (!(f->hp < 1 || f->removed)) {
@@ -363,7 +352,7 @@ void RemoveDestroyedFactories(Game& game, uint32_t now) {
         const math::Vec3 p = f->position;
         RubbleBursts(game, p.x, p.z, 6, 5);
         PlaySoundAt(game, kSoundExplosion, p);
-        if (!game.session && !f->removed)
+        if (!game.InSession() && !f->removed)
             for (int a = -4; a <= 4; a += 4)
                 for (int b = -4; b <= 4; b += 4) DropNugget(game, p.x + float(a), p.y, p.z + float(b));
         game.ForgetObject(f);
@@ -373,11 +362,9 @@ void RemoveDestroyedFactories(Game& game, uint32_t now) {
 
         const MapCampaign& mission = game.map->campaign;
         if (game.campaignLevel >= 1 && mission.winCondition == kWinDestroy &&
-            mission.winTarget == kTargetAllEnemyFactories && game.state == GameState::Playing &&
-            NoEnemyFactoryLeft(game)) {
-            game.state = GameState::MissionEnding;
+            mission.winTarget == kTargetAllEnemyFactories && game.output->InPlay() && NoEnemyFactoryLeft(game)) {
             game.missionWon = true;
-            game.stateChangeTick = now;
+            game.output->EndMission(now, false);
         }
     }
 }
@@ -394,7 +381,7 @@ bool DecidesMission(const MapCampaign& mission, int colour, bool& won) {
     return lost || won;
 }
 
-void RemoveDestroyedTanks(Game& game, uint32_t now) {
+void RemoveDestroyedTanks(World& game, uint32_t now) {
     for (size_t i = 0; i < game.tanks.size();) {
         Tank* t = game.tanks[i];
         if (t->hp > 0) {
@@ -405,11 +392,9 @@ void RemoveDestroyedTanks(Game& game, uint32_t now) {
         PlaySoundAt(game, kSoundExplosion, t->position);
         game.ForgetObject(t);
         bool won = false;
-        if (game.state == GameState::Playing && game.campaignLevel >= 1 &&
-            DecidesMission(game.map->campaign, t->colour, won)) {
-            game.state = GameState::MissionEnding;
+        if (game.output->InPlay() && game.campaignLevel >= 1 && DecidesMission(game.map->campaign, t->colour, won)) {
             game.missionWon = won;
-            game.stateChangeTick = now;
+            game.output->EndMission(now, false);
             if (game.localTank == t) game.localTank = nullptr;
             if (t->controller) t->controller->tank = nullptr;
             game.spatialGrid.Remove(*t);
@@ -422,7 +407,7 @@ void RemoveDestroyedTanks(Game& game, uint32_t now) {
     }
 }
 
-void RemoveDestroyedShips(Game& game) {
+void RemoveDestroyedShips(World& game) {
     for (auto it = game.ships.begin(); it != game.ships.end();) {
         Ship* s = *it;
         if (!(s->hp < 1)) {
@@ -430,11 +415,11 @@ void RemoveDestroyedShips(Game& game) {
             continue;
         }
         AddExplosion(game, s->position, 40, 1);
-        if (game.session) game.AddScore(s->killer, float(globalState.shipKillReward), s->position.x, s->position.z);
+        if (game.InSession()) game.AddScore(s->killer, float(globalState.shipKillReward), s->position.x, s->position.z);
         PlaySoundAt(game, kSoundHitTank, s->position);
         game.ForgetObject(s);
-        if (auto* queue = HostQueue(game, true))
-            queue->push_back(EventRecord(event::kShipDestroyed).Int(s->killer).Int(s->id).Release());
+        if (game.IsHost())
+            game.TellPeers(EventRecord(NetEventCode::ShipDestroyed).Int(s->killer).Int(s->id).Release(), true);
         game.spatialGrid.Remove(*s);
         it = game.ships.erase(it);
         delete s;
@@ -443,7 +428,7 @@ void RemoveDestroyedShips(Game& game) {
 
 }  // namespace
 
-void Game::Step(float dt) {
+void World::Step(float dt) {
     if (!map) return;
     const uint32_t now = os::TickCount();
     const int64_t elapsed = int64_t(int32_t(now - roundStartTick));
@@ -497,7 +482,7 @@ void Game::Step(float dt) {
     RemoveDestroyedShips(*this);
 }
 
-void Game::UpdateFloatingTexts(float dt) {
+void World::UpdateFloatingTexts(float dt) {
     for (auto it = floatingTexts.begin(); it != floatingTexts.end();) {
         (*it)->Update(dt);
         if ((*it)->IsDead()) {
