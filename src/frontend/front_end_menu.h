@@ -86,8 +86,6 @@ public:
     void EnableTeamItems();
     // Replaces the server list with the games the master server offers.
     void FetchServerList();
-    // Announces a hosted game to the master server.
-    void RegisterWithMasterServer(const std::string& serverName, const std::string& mapTitle, int startPositions);
 
     // The current page and its list, drawn on the menu frame.
     void Render();

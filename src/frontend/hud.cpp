@@ -6,12 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "frontend/front_end_menu.h"
-#include "net/net_session.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
 #include "shell/font/texture_font.h"
@@ -83,16 +81,6 @@ int FullHp(const Turret& turret) {
 
 }  // namespace
 
-std::string PlayerName(const NetPlayer& player) {
-    return std::string(player.info.name, strnlen(player.info.name, sizeof player.info.name));
-}
-
-const NetPlayer* PlayerOfUnit(const NetSession& session, int unit) {
-    for (const NetPlayer& player : session.players)
-        if (player.info.unitId == unit) return &player;
-    return nullptr;
-}
-
 int PickHighestUnmarked(const float values[], int count, uint8_t marks[]) {
     float best = -100000;
     int index = 0;
@@ -108,8 +96,9 @@ int PickHighestUnmarked(const float values[], int count, uint8_t marks[]) {
 
 std::string Game::UnitOwnerName(int unitId) {
     if (IsNetworkGame()) {
-        const NetPlayer* player = PlayerOfUnit(*session, unitId);
-        return player ? PlayerName(*player) : kNobody;
+        const std::vector<SessionPlayer> players = SessionPlayers();
+        const SessionPlayer* player = PlayerOfUnit(players, unitId);
+        return player ? player->name : kNobody;
     }
     for (const TankController* controller : controllers)
         if (controller->tank && controller->tank->id == unitId && ValidColour(controller->tank->colour))
@@ -119,8 +108,8 @@ std::string Game::UnitOwnerName(int unitId) {
 
 std::string Game::ColourOwnerName(int colour) {
     if (IsNetworkGame()) {
-        for (const NetPlayer& player : session->players)
-            if (player.info.colour == colour) return PlayerName(player);
+        for (const SessionPlayer& player : SessionPlayers())
+            if (player.colour == colour) return player.name;
         return kNobody;
     }
     return ValidColour(colour) ? std::string(kColourNames[size_t(colour)]) + " player" : "";
@@ -337,7 +326,7 @@ void Game::RenderHud() {
     if (map && map->scrolling) RenderMinimap(localTank, tanks, bases, map);
 
     const bool scrolling = map && map->scrolling;
-    if (map && !scrolling && !session) {
+    if (map && !scrolling && !InSession()) {
         // Split screen: a bar for each of the first four colours.
         DrawBar(0, 0, 0, 0.5f, 0.05f);
         DrawBar(1, 0.5f, 0, 1, 0.05f);
@@ -370,8 +359,7 @@ void Game::RenderHud() {
     // The chat line lies where a one-screen map has its bottom colour bar: it is written over it.
     if (IsNetworkGame() && textEntryActive) {
         if (now / 300 % 2 == 0) Write(-0.97f, 0.9f, 0.04f, kWhite, ">");
-        Write(-0.92f, 0.9f, 0.04f, kWhite,
-              std::string_view(session->chatInput, strnlen(session->chatInput, sizeof session->chatInput)));
+        Write(-0.92f, 0.9f, 0.04f, kWhite, ChatInput());
     }
 
     if (paused && menu) menu->DrawPauseMenu();

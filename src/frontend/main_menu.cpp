@@ -2,12 +2,9 @@
 // action of every activated item, and the capture of a new control binding.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "frontend/front_end_menu.h"
 #include "frontend/screen_input.h"
-#include "net/net_session.h"
-#include "net/text_field.h"
 #include "platform/os/numbers.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
@@ -125,7 +122,6 @@ private:
     void RunAction(int item);
     void UpdateCapture();
 
-    void DeleteSession();
     void PrepareOfflinePlay();
     void FillCampaignFolders();
     void FillSingleMapList();
@@ -261,7 +257,7 @@ void MainMenu::Activate() {
 }
 
 void MainMenu::RunAction(int item) {
-    NetSession* session = g_.session;
+    const bool session = g_.InSession();
     switch (item) {
         case kPlayCampaign:
             PrepareOfflinePlay();
@@ -273,9 +269,9 @@ void MainMenu::RunAction(int item) {
             FillSingleMapList();
             break;
         case kPlayNetwork:
-            DeleteSession();
+            g_.EndSession();
             g_.localTankId = -1;
-            g_.session = new NetSession(m_.network);
+            g_.NewSession();
             // The stored player and server names go into the new session.
             g_.LoadRegistrySettings();
             g_.localTank = nullptr;
@@ -285,7 +281,7 @@ void MainMenu::RunAction(int item) {
             g_.RunQuitScreen();
             break;
         case kPlayerName:
-            if (session && !g_.textEntryActive) g_.BeginTextEntry(session->playerName, int(sizeof session->playerName));
+            if (session && !g_.textEntryActive) g_.BeginSessionNameEntry(SessionName::Player);
             break;
         case kPlayVirudi:
             m_.virudi = true;
@@ -344,7 +340,7 @@ void MainMenu::RunAction(int item) {
             ToggleMusic();
             break;
         case kServerName:
-            if (session && !g_.textEntryActive) g_.BeginTextEntry(session->serverName, int(sizeof session->serverName));
+            if (session && !g_.textEntryActive) g_.BeginSessionNameEntry(SessionName::Server);
             break;
         case kHostMap:
             FillSingleMapList();
@@ -393,15 +389,8 @@ void MainMenu::UpdateCapture() {
     }
 }
 
-void MainMenu::DeleteSession() {
-    if (!g_.session) return;
-    g_.session->Shutdown();
-    delete g_.session;
-    g_.session = nullptr;
-}
-
 void MainMenu::PrepareOfflinePlay() {
-    DeleteSession();
+    g_.EndSession();
     g_.localTank = nullptr;
     g_.campaignLevel = 0;
     m_.listIndex = 0;
@@ -533,31 +522,29 @@ void MainMenu::HostGame() {
     g_.localTankId = -1;
     g_.SaveRegistrySettings();
     DrawPleaseWaitScreen();
-    NetSession* session = g_.session;
     // The map is loaded before the clients can be told its name.
-    if (session && session->HostSession() && g_.LoadMap(m_.mapPath)) {
-        session->SendMapName(m_.mapPath, NetSession::kAllPlayers);
-        if (m_.virudi) m_.RegisterWithMasterServer(std::string(TextField(session->serverName)), m_.mapTitle,
+    if (g_.HostSession() && g_.LoadMap(m_.mapPath)) {
+        g_.SendMapName(m_.mapPath);
+        if (m_.virudi) g_.RegisterWithMasterServer(g_.SessionNameText(SessionName::Server), m_.mapTitle,
                                                    g_.map ? g_.map->startPositionCount : 0);
         m_.BeginGameSetup();
         m_.currentItem = kNone;
         return;
     }
-    DeleteSession();
+    g_.EndSession();
     m_.currentItem = kPlayNetwork;
 }
 
 void MainMenu::Join() {
     g_.SaveRegistrySettings();
     g_.localTankId = -1;
-    NetSession* session = g_.session;
-    if (!session) return;
+    if (!g_.InSession()) return;
     if (m_.virudi) {
         m_.FetchServerList();
-        session->CreateClient();
+        g_.CreateClient();
         return;
     }
-    if (session->CreateClient() && session->EnumHosts("")) ConnectToAnsweringHost();
+    if (g_.CreateClient() && g_.EnumHosts("")) ConnectToAnsweringHost();
 }
 
 void MainMenu::JoinSelectedGame() {
@@ -565,23 +552,11 @@ void MainMenu::JoinSelectedGame() {
         m_.currentItem = kJoinGame;
         return;
     }
-    NetSession* session = g_.session;
-    if (session && session->EnumHosts(m_.serverList[m_.selectedServer].address)) ConnectToAnsweringHost();
+    if (g_.EnumHosts(m_.serverList[m_.selectedServer].address)) ConnectToAnsweringHost();
 }
 
 void MainMenu::ConnectToAnsweringHost() {
-    NetSession& session = *g_.session;
-    // The list holds the latest answer first: its last valid entry answered first. A copy is
-    // taken, as a late answer may still change the list while the join waits.
-    std::optional<HostListEntry> host;
-    {
-        std::lock_guard lock(session.hostListLock);
-        for (const HostListEntry& entry : session.hostList)
-            if (entry.valid) host = entry;
-    }
-    if (!host) return;
-    DrawPleaseWaitScreen();
-    session.Connect(&*host);
+    if (!g_.ConnectToAnsweringHost()) return;
     // The host names its map once the client is in.
     g_.activeHint = nullptr;
     delete g_.map;
@@ -614,4 +589,9 @@ ControlBindings* FrontEndMenu::EditedBindings() {
     size_t controller = size_t(controlsDevice - 2);
     if (controlsDevice < 2 || controller >= game->joysticks.size()) return nullptr;
     return &game->joysticks[controller]->bindings;
+}
+
+void FrontEndMenu::FetchServerList() {
+    serverList = game->ListMasterServerGames();
+    selectedServer = 0;  // the first entry, or none when the list is empty
 }

@@ -6,8 +6,6 @@
 #include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"
 #include "frontend/menu_canvas.h"
-#include "net/net_session.h"
-#include "net/text_field.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
 #include "shell/font/texture_font.h"
@@ -188,7 +186,7 @@ void FrontEndMenu::Render() {
 
 void FrontEndMenu::DrawMapList(float pulse) {
     if (mapList.empty()) return;
-    const bool network = game->session != nullptr;
+    const bool network = game->InSession();
     const size_t n = std::min(kMaxListRows, mapList.size());
     const size_t selected = ScrolledEntry(listIndex, 0, 1, mapList.size());
     for (size_t i = 0; i < n; ++i) {
@@ -225,9 +223,9 @@ void FrontEndMenu::DrawServerRow(const ServerListEntry& entry, float y, gfx::Col
 }
 
 void FrontEndMenu::RefreshLabels() {
-    if (const NetSession* session = game->session) {
-        items[8].label = "Player Name: " + std::string(TextField(session->playerName));
-        items[53].label = "Game Name: " + std::string(TextField(session->serverName));
+    if (game->InSession()) {
+        items[8].label = "Player Name: " + game->SessionNameText(SessionName::Player);
+        items[53].label = "Game Name: " + game->SessionNameText(SessionName::Server);
         items[54].label = "Map: " + mapTitle;
         items[56].label = game->teamGame ? "Team Game" : "Normal Game";
         const char* const teams[] = {"< Green Players: ", "< Blue Players: ", "< Red Players: ", "< Yellow Players: "};

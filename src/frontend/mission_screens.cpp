@@ -49,7 +49,7 @@ void FrontEndMenu::BeginGameSetup() {
     Game& g = *game;
     GameMap* map = g.map;
     if (!map) return;
-    const bool network = IsNetworkGame(g);
+    const bool network = g.IsNetworkGame();
     const bool campaign = g.campaignLevel >= 1;
     g.colourSlotAvailable.fill(false);
     if (g.teamGame || (!network && !map->scrolling)) {

@@ -48,7 +48,7 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
             auto next = [&](int id) { return down ? items[size_t(id)].down : items[size_t(id)].up; };
             currentItem = next(currentItem);
             // A client cannot restart the host's round.
-            if (currentItem == kRestart && IsClient(g)) currentItem = next(currentItem);
+            if (currentItem == kRestart && g.IsClient()) currentItem = next(currentItem);
             repeatTimer = kRepeat;
         }
         return;
@@ -58,7 +58,7 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
         case kResume:
             currentItem = 0;
             pauseMenuShown = false;
-            if (!IsNetworkGame(g)) {
+            if (!g.IsNetworkGame()) {
                 // The world stood still: the round clock and the respawns wait as long.
                 const uint32_t paused = os::TickCount() - g.pauseStartTick;
                 g.roundStartTick += paused;
@@ -68,7 +68,7 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
             }
             break;
         case kRestart:
-            if (IsClient(g)) break;
+            if (g.IsClient()) break;
             g.RestartRound();
             currentItem = 0;
             pauseMenuShown = false;
@@ -86,9 +86,8 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
             currentItem = kExit;
             break;
         case kQuitYes:
-            if (IsClient(g)) {
-                g.session->SendLeaving();
-                g.session->joined = false;
+            if (g.IsClient()) {
+                g.LeaveHostsGame();
             }
             if (g.campaignLevel >= 1) SaveCampaignProgress();
             currentItem = kPlayCampaignItem;
@@ -99,14 +98,12 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
             if (g.musicOn && g.music) g.music->Play("Music//menu.mp3", 0);
             break;
         case kExitYes:
-            if (IsClient(g)) g.session->SendLeaving();
+            if (g.IsClient()) g.SendLeaving();
             if (g.campaignLevel >= 1) SaveCampaignProgress();
-            if (g.session) {
+            if (g.InSession()) {
                 // Whatever is queued still goes out.
-                g.session->DoWork(kLastServiceMs);
-                g.session->Shutdown();
-                delete g.session;
-                g.session = nullptr;
+                g.ServiceSession(kLastServiceMs);
+                g.EndSession();
             }
             g.RunQuitScreen();
             break;
@@ -134,7 +131,7 @@ void FrontEndMenu::DrawPauseMenu() {
         line(kExitNo, 0.15f, "No");
     } else {
         line(kResume, -0.225f, "Resume Game");
-        if (!IsClient(*game)) line(kRestart, -0.075f, "Restart Game");
+        if (!game->IsClient()) line(kRestart, -0.075f, "Restart Game");
         line(kQuitToMenu, 0.075f, "Quit to Main Menu");
         line(kExit, 0.225f, "Exit Game");
     }

@@ -7,7 +7,6 @@
 #include "frontend/flame_sprites.h"
 #include "frontend/hud.h"
 #include "frontend/tagged_text.h"
-#include "net/net_session.h"
 #include "platform/math/matrix.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
@@ -149,6 +148,7 @@ void Game::RenderWorld(bool shadowPass) {
         RenderShots(x0, z0, x1, z1, period);
     }
     const bool labels = !shadowPass && IsNetworkGame();
+    const std::vector<SessionPlayer> players = labels ? SessionPlayers() : std::vector<SessionPlayer>();
 
     draw(volcanoes);
     device.SetRenderState(gfx::RenderState::SpecularEnable, true);
@@ -156,9 +156,8 @@ void Game::RenderWorld(bool shadowPass) {
         if (tank->respawnTick != 0) continue;  // waiting at its base to respawn
         tank->DrawWrapped(x0, z0, x1, z1, period);
         if (!labels) continue;
-        for (const NetPlayer& player : session->players)
-            if (player.info.unitId == tank->id)
-                DrawLabel(tank->position.x - 1, tank->position.z - 5, PlayerName(player));
+        for (const SessionPlayer& player : players)
+            if (player.unitId == tank->id) DrawLabel(tank->position.x - 1, tank->position.z - 5, player.name);
     }
     draw(minerals);
     draw(turrets);
@@ -170,8 +169,8 @@ void Game::RenderWorld(bool shadowPass) {
         if (!labels || factory->owner < 0 || factory->position.y < kLabelledHeight) continue;
         if (std::count_if(tanks.begin(), tanks.end(), [&](const Tank* t) { return t->colour == factory->colour; }) < 2)
             continue;
-        if (const NetPlayer* owner = PlayerOfUnit(*session, factory->owner))
-            DrawLabel(factory->position.x - 5, factory->position.z - 4, PlayerName(*owner) + "'s factory");
+        if (const SessionPlayer* owner = PlayerOfUnit(players, factory->owner))
+            DrawLabel(factory->position.x - 5, factory->position.z - 4, owner->name + "'s factory");
     }
     device.SetRenderState(gfx::RenderState::SpecularEnable, false);
     for (Crate* crate : crates) {

@@ -1,10 +1,8 @@
-// What the menu screens read of the keyboard latches, the held keys and the input slots, and
-// which side of a network game this machine is.
+// What the menu screens read of the keyboard latches, the held keys and the input slots.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 
-#include "net/net_session.h"
 #include "shell/input/input_slot.h"
 #include "game/game.h"
 
@@ -30,8 +28,5 @@ inline bool AnyFireReleased(const Game& game) {
     return std::any_of(game.inputSlots.begin(), game.inputSlots.end(),
                        [](const InputSlot& slot) { return slot.fireReleased != 0; });
 }
-
-inline bool IsNetworkGame(const Game& game) { return game.session && (game.session->isHost || game.session->joined); }
-inline bool IsClient(const Game& game) { return game.session && !game.session->isHost && game.session->joined; }
 
 }  // namespace screens

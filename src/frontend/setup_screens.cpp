@@ -9,8 +9,6 @@
 #include "frontend/front_end_menu.h"
 #include "frontend/menu_canvas.h"
 #include "frontend/screen_input.h"
-#include "net/net_player.h"
-#include "net/text_field.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "shell/input/control_bindings.h"
@@ -166,7 +164,7 @@ void FrontEndMenu::UpdateColourSelect(float step) {
     Game& g = *game;
     GameMap* map = g.map;
     if (!map) return;
-    const bool network = IsNetworkGame(g);
+    const bool network = g.IsNetworkGame();
     const bool campaign = g.campaignLevel >= 1;
     const int maxChoosers = network || map->scrolling ? 1 : 4;
     auto chosenCount = [&] { return int(std::count_if(deviceChoice.begin(), deviceChoice.end(), [](int c) { return c != 0; })); };
@@ -221,7 +219,7 @@ bool FrontEndMenu::FinishColourSelect(bool network, bool campaign) {
         for (int d = 0; d < kDevices; ++d) {
             const int choice = deviceChoice[size_t(d)];
             if (choice == kNoChoice) continue;
-            g.session->inputSlot = &g.inputSlots[size_t(d)];
+            g.SetSessionInputSlot(&g.inputSlots[size_t(d)]);
             colour = kChoiceColour[choice];
             finished = true;
         }
@@ -238,8 +236,8 @@ bool FrontEndMenu::FinishColourSelect(bool network, bool campaign) {
     }
     if (!finished) return false;
 
-    if (IsClient(g)) {
-        g.session->SendColourChoice(colour);
+    if (g.IsClient()) {
+        g.SendColourChoice(colour);
         deviceChoice.fill(0);
         deviceLatch.fill(false);
         g.state = GameState::Playing;
@@ -256,11 +254,7 @@ bool FrontEndMenu::FinishColourSelect(bool network, bool campaign) {
     // spent picking a device counts neither against the time limit nor the start's countdown.
     // A host's lobby keeps the clock its clients share.
     if (!network && g.state == GameState::Playing) g.ResetRoundTimers();
-    if (g.teamGame && network) {
-        PlayerRecord host{};  // the host's own player
-        SetTextField(host.name, TextField(g.session->playerName));
-        g.OnColourRequest(host, colour);
-    }
+    if (g.teamGame && network) g.ChooseHostColour(colour);
     return true;
 }
 
@@ -281,7 +275,7 @@ void FrontEndMenu::UpdatePlayerSetup(float step) {
         if (g.musicOn) g.PlayNextGameTrack();
         return;
     }
-    if (IsClient(g) || map->scrolling) return;
+    if (g.IsClient() || map->scrolling) return;
 
     for (int d = 0; d < kSetupSlots; ++d) {
         const InputSlot& slot = g.inputSlots[size_t(d)];
@@ -377,7 +371,7 @@ void FrontEndMenu::RenderPlayerSetup() {
     const Game& g = *game;
     const GameMap* map = g.map;
     const float scale = globalState.textScale;
-    const bool network = IsNetworkGame(g);
+    const bool network = g.IsNetworkGame();
     const bool scrolling = map && map->scrolling;
     const bool campaign = g.campaignLevel >= 1;
     const bool colourSelect = g.state == GameState::ColourSelect, playerSetup = g.state == GameState::PlayerSetup;
@@ -416,7 +410,7 @@ void FrontEndMenu::RenderPlayerSetup() {
 
     const int chosen = int(std::count_if(deviceChoice.begin(), deviceChoice.end(), [](int c) { return c != 0; }));
     const int maxChoosers = network || scrolling ? 1 : 4;
-    if ((colourSelect && chosen < maxChoosers) || !g.session || (playerSetup && g.session->isHost)) {
+    if ((colourSelect && chosen < maxChoosers) || !g.InSession() || (playerSetup && g.IsHost())) {
         const float s = std::sin(0.01f * float(os::TickCount() % 628));
         struct Arrow {
             int colour, texture;
@@ -441,7 +435,8 @@ void FrontEndMenu::RenderPlayerSetup() {
 
     if (!playerSetup || campaign || currentItem != 0 || !map) return;
     const float pulse = MenuPulse();
-    if (!network || g.session->isHost) CentredText(0.04f, setupCursor == 0 ? scale * pulse : scale, 0xFFFFFFFF, "Start Game");
+    const std::vector<SessionPlayer> players = network ? g.SessionPlayers() : std::vector<SessionPlayer>();
+    if (!network || g.IsHost()) CentredText(0.04f, setupCursor == 0 ? scale * pulse : scale, 0xFFFFFFFF, "Start Game");
     for (int c = 0; c < kTeams; ++c) {
         if (!available[size_t(c)]) continue;
         const ColourFields& f = kFields[c];
@@ -452,8 +447,7 @@ void FrontEndMenu::RenderPlayerSetup() {
         FieldText(f.life.valueX, f.life.valueY, std::to_string(map->life[colour]));
         // A colour that a network player holds, or a local device drives, has no computer opponent.
         const bool networkPlayer =
-            network && std::any_of(g.session->players.begin(), g.session->players.end(),
-                                   [&](const NetPlayer& p) { return p.info.colour == c; });
+            network && std::any_of(players.begin(), players.end(), [&](const SessionPlayer& p) { return p.colour == c; });
         if (!networkPlayer && !map->inputBinding[colour]) {
             FieldText(f.cpu.labelX, f.cpu.labelY, "CPU");
             FieldText(f.cpu.valueX, f.cpu.valueY, kOpponentNames[Wrap(map->aiKind[colour], 1, kOpponents) - 1]);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/game_view.h"
 #include "net/hud_message.h"
 #include "shell/input/input_slot.h"
 #include "shell/input/joystick.h"
@@ -83,7 +84,7 @@ extern int gameTrackCounter;
 // Set until the credits music has played once in the program's run.
 extern bool creditsMusicPending;
 
-class Game : public World, public WorldOutput {
+class Game : public GameView, public WorldOutput {
 public:
     static constexpr int kSoundSlots = 28;
     static constexpr int kInputSlots = 15;
@@ -252,6 +253,28 @@ public:
     // The fullscreen size chosen in the options menu, width | height << 16; false when the
     // application offers none.
     bool ChosenDisplaySize(uint32_t& packed) const;
+
+    // --- What the screens ask of the session and the master server (menu_host.cpp).
+    void NewSession() override;
+    void ServiceSession(uint32_t budgetMs) override;
+    void EndSession() override;
+    bool HostSession() override;
+    void SendMapName(const std::string& path) override;
+    bool CreateClient() override;
+    bool EnumHosts(std::string_view hostName) override;
+    bool ConnectToAnsweringHost() override;
+    void SendLeaving() override;
+    void LeaveHostsGame() override;
+    void BeginSessionNameEntry(SessionName name) override;
+    std::string SessionNameText(SessionName name) const override;
+    std::string_view ChatInput() const override;
+    std::vector<SessionPlayer> SessionPlayers() const override;
+    void SetSessionInputSlot(InputSlot* slot) override;
+    void SendColourChoice(int colour) override;
+    void ChooseHostColour(int colour) override;
+    std::vector<ServerListEntry> ListMasterServerGames() override;
+    void RegisterWithMasterServer(const std::string& serverName, const std::string& mapTitle,
+                                  int startPositions) override;
 
     // --- Engine side.
     gfx::Window* window = nullptr;
