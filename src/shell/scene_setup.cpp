@@ -20,6 +20,28 @@ math::Vec3 LightPosition() {
 
 math::Vec3 GroundBelowCamera() { return {globalState.camera.position.x, 0, globalState.camera.position.z}; }
 
+// The lit pass's field of view and aspect.
+constexpr float kAspect = 4.0f / 3.0f;
+float HalfFieldOfView() { return globalState.pi / 8; }
+
+// Where the four edge rays of the lit pass's view meet the plane at height y, in `out`; false
+// when one of them does not come down to it (a camera below the plane or looking up).
+bool ViewCornersAt(float y, math::Vec3 out[4]) {
+    const Camera& camera = globalState.camera;
+    math::Mat4 inverse;
+    if (!math::Inverse(math::LookAtLH(camera.position, camera.lookAt, kUp), inverse)) return false;
+    const float ty = std::tan(HalfFieldOfView()), tx = ty * kAspect;
+    int i = 0;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const math::Vec3 d = math::TransformNormal({sx * tx, sy * ty, 1}, inverse);
+            const float t = (y - camera.position.y) / d.y;
+            if (!(d.y < 0) || !(t > 0) || !std::isfinite(t)) return false;
+            out[i++] = camera.position + d * t;
+        }
+    return true;
+}
+
 // Gives the effect the light's place and the way it looks, both in the space of `view`.
 void SetLightParameters(gfx::Effect& effect, const math::Vec3& lightPosition, const math::Mat4& view) {
     effect.SetVector("lightPos", math::Transform(lightPosition, view));
@@ -76,7 +98,7 @@ void SetupLitPass() {
     // The far plane stays 100 units below the ground, so that a camera above 400 (the editor's
     // view of a large scrolling map) still sees it.
     const float farPlane = std::max(500.0f, camera.position.y + 100);
-    globalState.litProjection = math::PerspectiveFovLH(globalState.pi / 4, 4.0f / 3.0f, nearPlane, farPlane);
+    globalState.litProjection = math::PerspectiveFovLH(2 * HalfFieldOfView(), kAspect, nearPlane, farPlane);
     gfx::Effect* effect = globalState.effect.get();
     if (!globalState.effectRendering || !effect) {
         device->SetTransform(gfx::TransformType::View, globalState.cameraView);
@@ -117,16 +139,24 @@ void FitShadowPassToView(float minX, float minZ, float maxX, float maxZ, float b
     const float w = float(whole.width), h = float(whole.height);
     if (whole.width == 0 || whole.height == 0) return;
     const math::Mat4 toLight = globalState.lightView * globalState.shadowProjection;
+    // What the scene can show lies between the two heights and inside the camera's view: the
+    // solid whose corners are the view's edges at either height. A camera that does not look
+    // down on both takes the ground rectangle at either height instead.
+    math::Vec3 corners[8];
+    if (!ViewCornersAt(bottom, corners) || !ViewCornersAt(top, corners + 4)) {
+        int i = 0;
+        for (float x : {minX, maxX})
+            for (float y : {bottom, top})
+                for (float z : {minZ, maxZ}) corners[i++] = {x, y, z};
+    }
     float u0 = w, v0 = h, u1 = 0, v1 = 0;
-    for (float x : {minX, maxX})
-        for (float y : {bottom, top})
-            for (float z : {minZ, maxZ}) {
-                const math::Vec3 c = math::TransformCoord({x, y, z}, toLight);
-                const float u = (c.x + 1) * 0.5f * w, v = (1 - c.y) * 0.5f * h;
-                if (!std::isfinite(u) || !std::isfinite(v)) return;
-                u0 = std::min(u0, u), u1 = std::max(u1, u);
-                v0 = std::min(v0, v), v1 = std::max(v1, v);
-            }
+    for (const math::Vec3& corner : corners) {
+        const math::Vec3 c = math::TransformCoord(corner, toLight);
+        const float u = (c.x + 1) * 0.5f * w, v = (1 - c.y) * 0.5f * h;
+        if (!std::isfinite(u) || !std::isfinite(v)) return;
+        u0 = std::min(u0, u), u1 = std::max(u1, u);
+        v0 = std::min(v0, v), v1 = std::max(v1, v);
+    }
     // The scene reads the texel under a point and its eight neighbours.
     constexpr float kMargin = 3;
     const float x0 = std::clamp(std::floor(u0) - kMargin, 0.0f, w), x1 = std::clamp(std::ceil(u1) + kMargin, 0.0f, w);

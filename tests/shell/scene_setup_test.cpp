@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/gfx/headless.h"
 #include "platform/math/matrix.h"
@@ -158,6 +160,58 @@ TEST_F(SceneSetupTest, ShadowPassLooksFromTheLightOverOneAndAHalfHeights) {
     EXPECT_EQ(globalState.effectView.m[3][2], v.m[3][2]);
     ExpectNear(Vector("lightPos"), {0, 0, 0, 1}, 1e-2f);
     ExpectNear(Vector("lightDir"), {0, 0, 1, 0});
+}
+
+// The shadow pass drawn only where the scene can read: every point the camera sees between the
+// lowest and the highest height falls inside the fitted viewport, with the scene filter's margin,
+// and the viewport is narrower than the light's view of the ground rectangle's box between the
+// heights (a camera 150 up sees less at 60 up than at the ground).
+TEST_F(SceneSetupTest, TheFittedShadowPassHoldsWhatTheCameraSeesBetweenTheHeights) {
+    constexpr uint32_t kMap = 2048;
+    constexpr float kBottom = -1, kTop = 60;
+    UseEffect();
+    auto map = device->CreateTexture(kMap, kMap, 1, gfx::kUsageRenderTarget, gfx::Format::R32F, gfx::Pool::Default);
+    ASSERT_TRUE(map);
+    device->SetRenderTarget(map->SurfaceLevel(0));
+    Camera& camera = globalState.camera;
+    camera.viewMinX = 30 - Camera::kHalfViewWidth * 150, camera.viewMaxX = 30 + Camera::kHalfViewWidth * 150;
+    camera.viewMinZ = -40 - Camera::kHalfViewDepth * 150, camera.viewMaxZ = -40 + Camera::kHalfViewDepth * 150;
+    SetupLitPass();
+    math::Mat4 unproject;
+    ASSERT_TRUE(math::Inverse(globalState.cameraView * globalState.litProjection, unproject));
+    SetupShadowPass();
+    FitShadowPassToView(camera.viewMinX, camera.viewMinZ, camera.viewMaxX, camera.viewMaxZ, kBottom, kTop);
+    const gfx::Viewport part = device->GetViewport();
+    const math::Mat4 toLight = globalState.lightView * globalState.shadowProjection;
+    auto texel = [&](const math::Vec3& p) {
+        const math::Vec3 c = math::TransformCoord(p, toLight);
+        return std::pair{(c.x + 1) * 0.5f * kMap, (1 - c.y) * 0.5f * kMap};
+    };
+    // Points on the screen's edges and inside, at heights through the whole range.
+    int inside = 0, points = 0;
+    for (float sx = -1; sx <= 1.001f; sx += 0.25f)
+        for (float sy = -1; sy <= 1.001f; sy += 0.25f) {
+            const math::Vec3 nearPoint = math::TransformCoord({sx, sy, 0}, unproject);
+            const math::Vec3 farPoint = math::TransformCoord({sx, sy, 1}, unproject);
+            for (float y = kBottom; y <= kTop; y += 6.1f) {
+                const float t = (y - nearPoint.y) / (farPoint.y - nearPoint.y);
+                const auto [u, v] = texel(nearPoint + (farPoint - nearPoint) * t);
+                ++points;
+                if (u >= float(part.x) + 1 && u <= float(part.x + part.width) - 1 && v >= float(part.y) + 1 &&
+                    v <= float(part.y + part.height) - 1)
+                    ++inside;
+            }
+        }
+    EXPECT_EQ(inside, points);
+    float u0 = kMap, v0 = kMap, u1 = 0, v1 = 0;
+    for (float x : {camera.viewMinX, camera.viewMaxX})
+        for (float y : {kBottom, kTop})
+            for (float z : {camera.viewMinZ, camera.viewMaxZ}) {
+                const auto [u, v] = texel({x, y, z});
+                u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+            }
+    EXPECT_LT(float(part.width) * float(part.height), 0.9f * (u1 - u0) * (v1 - v0));
+    EXPECT_LT(part.width * part.height, kMap * kMap);
 }
 
 TEST_F(SceneSetupTest, ClearTargetClearsColourAndDepth) {
