@@ -106,4 +106,56 @@ TEST_F(NetRound, ARoundThatEndsWhileAClientIsSilentRestartsTenSecondsAfterItsEnd
     }
 }
 
+TEST_F(NetRound, AHostLongInItsLobbyEndsTheRoundAtItsFirstTickOfPlayAndRestartsItTenSecondsLater) {
+    // The round's clock runs from the lobby's opening, for the host and for the clients that
+    // join and play meanwhile; the time limit is checked only while the host plays.
+    map->options.timeLimit = 60;
+    host.menu->BeginGameSetup();
+    ASSERT_EQ(host.state, GameState::ColourSelect);
+    const uint32_t lobbyOpened = host.roundStartTick;
+    EXPECT_EQ(lobbyOpened, clock.Ticks());
+    JoinClient();
+    Frames(500, true);
+    ASSERT_EQ(host.session->players.size(), 2u);
+    // The client's process is gone, and the host stays in its lobby past the time limit.
+    while (clock.Ticks() - lobbyOpened < 70000) {
+        Frames(10, false, 100);
+        ASSERT_EQ(host.state, GameState::ColourSelect);
+        ASSERT_FALSE(host.roundOver);
+    }
+    EXPECT_EQ(host.session->players.size(), 1u);
+
+    // The host picks its device: up to the green area, then fire.
+    InputSlot& keyboard = host.inputSlots[0];
+    keyboard.moveZ = 0.9f;
+    Frames(1, false);
+    keyboard.moveZ = 0;
+    Frames(1, false);
+    keyboard.fireReleased = 1;
+    Frames(1, false);
+    keyboard.fireReleased = 0;
+    ASSERT_EQ(host.state, GameState::Playing);
+    const uint32_t play = clock.Ticks();
+    EXPECT_EQ(host.roundStartTick, lobbyOpened);
+
+    uint32_t ended = 0, restarted = 0;
+    bool scoreboard = false;
+    for (int frame = 0; frame < 1500 && restarted == 0; ++frame) {
+        Frames(1, false);
+        if (host.state == GameState::RoundOver && ended == 0) {
+            ended = clock.Ticks();
+            scoreboard = host.scoreboardShown;
+        }
+        if (host.roundStartTick != lobbyOpened) restarted = clock.Ticks();
+    }
+    // A point victory on the scoreboard at the first frame of play, then the same map again.
+    ASSERT_NE(ended, 0u);
+    EXPECT_LE(ended - play, 10u);
+    EXPECT_TRUE(scoreboard);
+    ASSERT_NE(restarted, 0u);
+    EXPECT_NEAR(double(restarted - ended), 10000, 20);
+    EXPECT_EQ(host.state, GameState::Playing);
+    EXPECT_EQ(host.roundStartTick, restarted);
+}
+
 }  // namespace
