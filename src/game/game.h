@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frontend/game_view.h"
-#include "net/hud_message.h"
+#include "frontend/hud_message.h"
 #include "shell/input/input_slot.h"
 #include "shell/input/joystick.h"
 #include "world/round/world.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
+#include "frontend/hud_message.h"
 #include "lossy_relay.h"
 #include "net/net_event.h"
 #include "net/net_session.h"
-#include "net/hud_message.h"
 #include "net/text_field.h"
 #include "platform/gfx/headless.h"
 #include "platform/os/message_box.h"
