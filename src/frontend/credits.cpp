@@ -1,11 +1,11 @@
 #include "frontend/credits.h"
+#include "frontend/game_view.h"
 
 
 #include "platform/os/tick.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
-#include "game/game.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ std::span<const CreditLine> CreditsPage(float seconds) {
     return lines;
 }
 
-void Game::RenderCredits() {
+void GameView::RenderCredits() {
     gfx::Device* device = globalState.device;
     if (!device) return;
     device->BeginScene();

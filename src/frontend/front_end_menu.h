@@ -11,7 +11,7 @@
 #include "platform/gfx/types.h"
 #include "platform/os/files.h"
 
-class Game;
+class GameView;
 struct InputSlot;
 struct ControlBindings;
 namespace session {
@@ -53,7 +53,7 @@ public:
     static constexpr int kDevices = 15;  // input devices: two keyboard layouts and the controllers
     static constexpr int kColours = 8;
 
-    explicit FrontEndMenu(Game* game);
+    explicit FrontEndMenu(GameView* game);
 
     // The menu graph, once a frame while the menu is visible and no other screen owns the input;
     // while the pause menu is up it goes to the pause menu.
@@ -113,7 +113,7 @@ public:
     std::vector<ServerListEntry> serverList;
     size_t selectedServer = 0;  // index in serverList; serverList.size() when none is selected
     bool virudi = false;        // network play goes through the master server, else the local network
-    Game* game;
+    GameView* game;
     bool visible = false;         // the main menu is up
     bool pauseMenuShown = false;  // the in-game pause menu is up
     int listIndex = 0;            // the selected row of the current list page

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
 #include "world/ai/tank_controller.h"
-#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
@@ -94,7 +94,7 @@ int PickHighestUnmarked(const float values[], int count, uint8_t marks[]) {
     return index;
 }
 
-std::string Game::UnitOwnerName(int unitId) {
+std::string GameView::UnitOwnerName(int unitId) {
     if (IsNetworkGame()) {
         const std::vector<SessionPlayer> players = SessionPlayers();
         const SessionPlayer* player = PlayerOfUnit(players, unitId);
@@ -106,7 +106,7 @@ std::string Game::UnitOwnerName(int unitId) {
     return "";
 }
 
-std::string Game::ColourOwnerName(int colour) {
+std::string GameView::ColourOwnerName(int colour) {
     if (IsNetworkGame()) {
         for (const SessionPlayer& player : SessionPlayers())
             if (player.colour == colour) return player.name;
@@ -115,7 +115,7 @@ std::string Game::ColourOwnerName(int colour) {
     return ValidColour(colour) ? std::string(kColourNames[size_t(colour)]) + " player" : "";
 }
 
-std::vector<float> Game::ControllerScores(size_t count) const {
+std::vector<float> GameView::ControllerScores(size_t count) const {
     std::vector<float> values(std::min(count, controllers.size()), 0.0f);
     for (size_t i = 0; i < values.size(); ++i) {
         const Tank* tank = controllers[i]->tank;
@@ -124,7 +124,7 @@ std::vector<float> Game::ControllerScores(size_t count) const {
     return values;
 }
 
-void Game::DrawVictoryMessage() {
+void GameView::DrawVictoryMessage() {
     const bool oneTeam = !bases.empty() && std::all_of(bases.begin(), bases.end(), [&](const Base* b) {
         return b->team == bases.front()->team;
     });
@@ -145,7 +145,7 @@ void Game::DrawVictoryMessage() {
     Write(0, -0.7f, 0.06f, ValidColour(colour) ? kColourArgb[size_t(colour)] : kWhite, text, TextureFont::kCentreX);
 }
 
-void Game::DrawScoreboard() {
+void GameView::DrawScoreboard() {
     DrawFractions(kScoreboardTexture, 0.25f, 0.25f, 0.75f, 0.65f, 1, 1, 0.4f);
     DrawLine(0.25f, 0.25f, 0.26f, 0.65f);
     DrawLine(0.25f, 0.25f, 0.75f, 0.26333f);
@@ -164,7 +164,7 @@ void Game::DrawScoreboard() {
     }
 }
 
-void Game::DrawPlayerPanel(TankController* controller, float x, float y) {
+void GameView::DrawPlayerPanel(TankController* controller, float x, float y) {
     const Tank* tank = controller ? controller->tank : nullptr;
     if (!tank) return;
     TextureFont& font = *globalState.font;
@@ -208,7 +208,7 @@ void Game::DrawPlayerPanel(TankController* controller, float x, float y) {
     }
 }
 
-void Game::DrawBuildingBar(float x, float z, float health, float hitTimer) {
+void GameView::DrawBuildingBar(float x, float z, float health, float hitTimer) {
     float px, py;
     if (!WorldToScreen(px, py, x, z)) return;
     const float w = Width(), h = Height();
@@ -218,7 +218,7 @@ void Game::DrawBuildingBar(float x, float z, float health, float hitTimer) {
                   hitTimer * 0.0025f, 0xFFFFFF);
 }
 
-void Game::DrawRespawnCountdowns(uint32_t now) {
+void GameView::DrawRespawnCountdowns(uint32_t now) {
     // The tanks that wait with a countdown to show, in tank order.
     std::vector<std::pair<const Tank*, float>> waiting;
     for (const Tank* tank : tanks) {
@@ -249,7 +249,7 @@ void Game::DrawRespawnCountdowns(uint32_t now) {
     }
 }
 
-void Game::DrawRoundClocks(uint32_t now) {
+void GameView::DrawRoundClocks(uint32_t now) {
     const int32_t R = std::max(int32_t(now - roundStartTick), 0);
     const int32_t D = startDelay * 1000;
     const float textScale = globalState.textScale;
@@ -296,7 +296,7 @@ void Game::DrawRoundClocks(uint32_t now) {
     }
 }
 
-void Game::RenderHud() {
+void GameView::RenderHud() {
     const uint32_t now = os::TickCount();
     const float w = Width(), h = Height();
     const GameSettings& settings = currentTuning.settings;

@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 #include "frontend/screen_input.h"
 #include "platform/os/numbers.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
-#include "game/frame_step.h"
-#include "game/game.h"
-#include "game/game_app.h"
+#include "shell/tick_units.h"
 #include "world/map/game_map.h"
 
 namespace {
@@ -138,7 +137,7 @@ private:
     void ToggleMusic();
 
     FrontEndMenu& m_;
-    Game& g_;
+    GameView& g_;
 };
 
 void MainMenu::Update(float elapsedMs) {
@@ -198,7 +197,8 @@ void MainMenu::Navigate(Direction direction) {
     }
     switch (c) {
         case kResolutionList:
-            if (g_.app) g_.app->displaySizeIndex = StepIndex(g_.app->displaySizeIndex, int(g_.app->displaySizes.size()), delta);
+            if (DisplaySizeList* sizes = g_.DisplaySizes())
+                sizes->displaySizeIndex = StepIndex(sizes->displaySizeIndex, int(sizes->displaySizes.size()), delta);
             return;
         case kSingleMapList:
         case kHostMapList:
@@ -290,7 +290,7 @@ void MainMenu::RunAction(int item) {
             m_.virudi = false;
             break;
         case kSetupGraphics:
-            m_.graphicsOnEntry = {g_.app ? g_.app->displaySizeIndex : 0, globalState.effectRendering,
+            m_.graphicsOnEntry = {g_.DisplaySizes() ? g_.DisplaySizes()->displaySizeIndex : 0, globalState.effectRendering,
                                   globalState.shadowQuality};
             break;
         case kShadows:
@@ -307,7 +307,7 @@ void MainMenu::RunAction(int item) {
             g_.SaveRegistrySettings();
             break;
         case kGraphicsCancel:
-            if (g_.app) g_.app->displaySizeIndex = m_.graphicsOnEntry.displaySizeIndex;
+            if (DisplaySizeList* sizes = g_.DisplaySizes()) sizes->displaySizeIndex = m_.graphicsOnEntry.displaySizeIndex;
             globalState.effectRendering = m_.graphicsOnEntry.effectRendering && !globalState.effectsUnsupported;
             globalState.shadowQuality = m_.graphicsOnEntry.shadowQuality;
             break;

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 #include "frontend/map_info.h"
 #include "platform/os/message_box.h"
-#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/map/map_file.h"
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 
 void MenuItem::Init(int id_, int down_, int up_, int page_, int back_, int target_, float y_, std::string label_,
                     float scale_, int editable_) {
@@ -131,7 +132,7 @@ constexpr PauseLinks kPauseLinks[] = {
 
 }  // namespace
 
-FrontEndMenu::FrontEndMenu(Game* game) : selectedServer(serverList.size()), game(game) {
+FrontEndMenu::FrontEndMenu(GameView* game) : selectedServer(serverList.size()), game(game) {
     for (const HeaderRow& row : kHeaders) {
         MenuPageHeader header;
         header.Init(row.page, kHeaderY, row.title, kHeaderColour);

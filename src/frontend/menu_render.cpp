@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 #include "frontend/intro_logo.h"
 #include "frontend/menu_canvas.h"
 #include "platform/os/numbers.h"
@@ -11,8 +12,6 @@
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
-#include "game/game.h"
-#include "game/game_app.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ std::string SensitivitySlider(float sensitivity) {
 }
 
 // The device names of the controls page.
-std::string DeviceName(const Game& game, int device) {
+std::string DeviceName(const GameView& game, int device) {
     if (device == 0) return "Keyboard + Mouse";
     if (device == 1) return "Keyboard 2";
     size_t controller = size_t(device - 2);
@@ -93,7 +92,7 @@ void MenuItem::Draw(float pulse, gfx::Color colour) const {
 
 void MenuPageHeader::Draw() const { CentredText(y, globalState.textScale * 1.1f, colour, title); }
 
-void Game::RenderMenuFrame() {
+void GameView::RenderMenuFrame() {
     ClearTarget(0);
     if (introLogo) {
         bool effects = globalState.effectRendering;
@@ -143,7 +142,7 @@ void FrontEndMenu::Render() {
             break;
         }
         case 17: {
-            const GameApp* app = game->app;
+            const DisplaySizeList* app = game->DisplaySizes();
             if (!app || app->displaySizes.empty()) break;
             const int count = int(app->displaySizes.size());
             const int chosen = std::clamp(app->displaySizeIndex, 0, count - 1);

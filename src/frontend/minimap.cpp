@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "frontend/game_view.h"
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
 #include "world/data/game_data.h"
-#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/tank.h"
@@ -90,7 +90,7 @@ void DrawMinimapBackground(const Tank* local, const GameMap* map, float cx, floa
     }
 }
 
-void Game::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, const std::list<Base*>& baseList,
+void GameView::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, const std::list<Base*>& baseList,
                          GameMap* currentMap) {
     if (!local || !currentMap) return;
     // The frame is opaque: open ground is clear in the map's picture, and the world must not show

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 #include "frontend/map_info.h"
 #include "frontend/menu_canvas.h"
 #include "frontend/screen_input.h"
@@ -13,7 +14,6 @@
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
-#include "game/game.h"
 #include "world/map/game_map.h"
 
 namespace {
@@ -29,9 +29,9 @@ const char* const kMenuMusic = "Music//menu.mp3";
 const char* const kMissionMusic = "Music//military.mp3";
 
 // Fire let go on any device, or Return (whose latch is taken).
-bool Confirmed(Game& game) { return TakeLatch(game, kKeyReturn) || AnyFireReleased(game); }
+bool Confirmed(GameView& game) { return TakeLatch(game, kKeyReturn) || AnyFireReleased(game); }
 
-void PlayMusic(Game& game, const char* path) {
+void PlayMusic(GameView& game, const char* path) {
     if (game.musicOn && game.music) game.music->Play(path, 0);
 }
 
@@ -46,7 +46,7 @@ constexpr int kDefaultAiKind = 4;
 }  // namespace
 
 void FrontEndMenu::BeginGameSetup() {
-    Game& g = *game;
+    GameView& g = *game;
     GameMap* map = g.map;
     if (!map) return;
     const bool network = g.IsNetworkGame();
@@ -142,7 +142,7 @@ void FrontEndMenu::UpdateLevelWon(float) {
 }
 
 void FrontEndMenu::UpdateLevelLost(float step) {
-    Game& g = *game;
+    GameView& g = *game;
     bool up = KeyHeld(g, kKeyUp), down = KeyHeld(g, kKeyDown);
     for (const InputSlot& slot : g.inputSlots) {
         up = up || slot.moveZ > kStickThreshold;

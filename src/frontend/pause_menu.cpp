@@ -1,12 +1,12 @@
 // The in-game pause menu: resume, restart, and quitting to the main menu or leaving the game,
 // each of the last two behind a confirmation.
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 #include "frontend/menu_canvas.h"
 #include "frontend/screen_input.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
-#include "game/game.h"
 #include "world/objects/tank.h"
 
 namespace {
@@ -31,7 +31,7 @@ constexpr int kPlayCampaignItem = 1;
 }  // namespace
 
 void FrontEndMenu::UpdatePauseMenu(float step) {
-    Game& g = *game;
+    GameView& g = *game;
     bool up = KeyHeld(g, kKeyUp), down = KeyHeld(g, kKeyDown);
     for (const InputSlot& slot : g.inputSlots) {
         up = up || slot.moveZ > kStickThreshold;

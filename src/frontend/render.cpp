@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/flame_sprites.h"
+#include "frontend/game_view.h"
 #include "frontend/hud.h"
 #include "frontend/tagged_text.h"
 #include "platform/math/matrix.h"
@@ -13,7 +14,6 @@
 #include "shell/model/model.h"
 #include "shell/particles/particle_system.h"
 #include "shell/scene_setup.h"
-#include "game/game.h"
 #include "world/map/game_map.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
@@ -42,9 +42,9 @@ gfx::Effect* ActiveEffect() { return globalState.effectRendering ? globalState.e
 
 }  // namespace
 
-float Game::WrapPeriod() const { return map && map->wrapAround ? map->MapSize() : kNoWrapPeriod; }
+float GameView::WrapPeriod() const { return map && map->wrapAround ? map->MapSize() : kNoWrapPeriod; }
 
-void Game::Render() {
+void GameView::Render() {
     gfx::Device* device = globalState.device;
     if (!device) return;
     if (state == GameState::MainMenu) {
@@ -92,7 +92,7 @@ void Game::Render() {
     device->EndScene();
 }
 
-void Game::RenderShadowMap() {
+void GameView::RenderShadowMap() {
     gfx::Device& device = *globalState.device;
     gfx::Surface* target = device.GetRenderTarget();
     gfx::Surface* depth = device.GetDepthStencilSurface();
@@ -110,7 +110,7 @@ void Game::RenderShadowMap() {
     device.SetRenderTarget(target);
 }
 
-float Game::SceneTop() const {
+float GameView::SceneTop() const {
     float top = 0;
     auto reach = [&top](const GameObject& o) {
         for (const Model* model : o.models)
@@ -126,7 +126,7 @@ float Game::SceneTop() const {
     return top;
 }
 
-void Game::RenderWorld(bool shadowPass) {
+void GameView::RenderWorld(bool shadowPass) {
     gfx::Device& device = *globalState.device;
     const Camera& camera = globalState.camera;
     const float x0 = camera.viewMinX, z0 = camera.viewMinZ, x1 = camera.viewMaxX, z1 = camera.viewMaxZ;
@@ -183,7 +183,7 @@ void Game::RenderWorld(bool shadowPass) {
     if (shadowPass && map) map->RenderGround(x0, z0, x1, z1);
 }
 
-void Game::DrawLabel(float x, float z, std::string_view text) {
+void GameView::DrawLabel(float x, float z, std::string_view text) {
     float px, py;
     if (!WorldToScreen(px, py, x, z)) return;
     const float w = float(globalState.screenWidth), h = float(globalState.screenHeight);
@@ -191,7 +191,7 @@ void Game::DrawLabel(float x, float z, std::string_view text) {
                      0xFFFFFFFF, text);
 }
 
-void Game::RenderPointSprites() {
+void GameView::RenderPointSprites() {
     gfx::Device& device = *globalState.device;
     using gfx::RenderState;
     device.SetRenderState(RenderState::PointSpriteEnable, true);
@@ -216,18 +216,18 @@ void Game::RenderPointSprites() {
     device.SetRenderState(RenderState::Lighting, true);
 }
 
-void Game::RenderFlameSprites(Camera* camera, float mapSize) {
+void GameView::RenderFlameSprites(Camera* camera, float mapSize) {
     globalState.device->SetRenderStateFloat(gfx::RenderState::PointSize, 8);
     const std::vector<Flame> flames = VisibleFlames();
     DrawFlameSprites(*globalState.device, globalState.textures[kFlameTexture], flames, *camera, mapSize);
 }
 
-void Game::RenderShots(float minX, float minZ, float maxX, float maxZ, float wrapPeriod) {
+void GameView::RenderShots(float minX, float minZ, float maxX, float maxZ, float wrapPeriod) {
     for (Projectile* shot : projectiles)
         if (shot->weaponKind != Projectile::kFlamethrower) shot->DrawWrapped(minX, minZ, maxX, maxZ, wrapPeriod);
 }
 
-std::vector<Flame> Game::VisibleFlames() {
+std::vector<Flame> GameView::VisibleFlames() {
     std::vector<Flame> flames;
     for (const Projectile* shot : projectiles) {
         float px, py;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "frontend/front_end_menu.h"
+#include "frontend/game_view.h"
 #include "frontend/menu_canvas.h"
 #include "frontend/screen_input.h"
 #include "platform/os/tick.h"
@@ -43,7 +44,7 @@ constexpr float kChoiceTarget[][2] = {{0, 0}, {0, -0.28f}, {0.63f, 0.12f}, {0, 0
 
 // The binding table of device d (the two keyboard layouts, then the controllers); null when the
 // controller is not connected.
-const ControlBindings* DeviceBindings(const Game& game, int d) {
+const ControlBindings* DeviceBindings(const GameView& game, int d) {
     if (d < 2) return &game.keyboardBindings[size_t(d)];
     const size_t controller = size_t(d - 2);
     return controller < game.joysticks.size() ? &game.joysticks[controller]->bindings : nullptr;
@@ -161,7 +162,7 @@ int Wrap(int value, int low, int high) {
 }  // namespace
 
 void FrontEndMenu::UpdateColourSelect(float step) {
-    Game& g = *game;
+    GameView& g = *game;
     GameMap* map = g.map;
     if (!map) return;
     const bool network = g.IsNetworkGame();
@@ -211,7 +212,7 @@ void FrontEndMenu::UpdateColourSelect(float step) {
 }
 
 bool FrontEndMenu::FinishColourSelect(bool network, bool campaign) {
-    Game& g = *game;
+    GameView& g = *game;
     GameMap& map = *g.map;
     bool finished = false;
     int colour = -1;
@@ -259,7 +260,7 @@ bool FrontEndMenu::FinishColourSelect(bool network, bool campaign) {
 }
 
 void FrontEndMenu::UpdatePlayerSetup(float step) {
-    Game& g = *game;
+    GameView& g = *game;
     GameMap* map = g.map;
     if (!map) return;
     if (g.campaignLevel >= 1) {
@@ -368,7 +369,7 @@ void DrawPleaseWaitScreen() {
 }
 
 void FrontEndMenu::RenderPlayerSetup() {
-    const Game& g = *game;
+    const GameView& g = *game;
     const GameMap* map = g.map;
     const float scale = globalState.textScale;
     const bool network = g.IsNetworkGame();

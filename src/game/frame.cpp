@@ -58,7 +58,6 @@ void ExpireHudMessages(std::vector<HudMessage>& messages, float now, int seconds
     std::erase_if(messages, [&](const HudMessage& m) { return now - float(seconds) * 1000.0f > m.time; });
 }
 
-bool Game::PauseMenuUp() const { return menu->pauseMenuShown; }
 
 void Game::Frame() {
     uint32_t now = os::TickCount();

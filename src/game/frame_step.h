@@ -3,11 +3,10 @@
 #include <cstdint>
 
 #include "game/game.h"
+#include "shell/tick_units.h"
 
 // No game tick is longer than this (about 21 ms).
 constexpr float kMaxTickStep = 5;
-
-inline float StepFromMilliseconds(uint32_t ms) { return float(ms) * 0.002f * 120.0f; }
 
 // The step a frame uses: the raw step in the main menu; in every other state smoothedStep moves
 // a twentieth of the way to the raw step and is used.

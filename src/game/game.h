@@ -62,19 +62,6 @@ class TankController;
 class Turret;
 class Volcano;
 
-enum class GameState : int {
-    MainMenu = 0,
-    Briefing = 1,
-    ColourSelect = 2,  // also the lobby of a network game
-    PlayerSetup = 3,
-    Playing = 4,
-    LevelWon = 5,
-    MissionEnding = 6,  // a campaign mission is decided; its end briefing shows for 1 s
-    LevelLost = 7,
-    Credits = 8,
-    RoundOver = 9,  // waiting for the next map or a restart
-};
-
 // The frame step, smoothed outside the main menu; it survives the game object.
 extern float smoothedStep;
 // The tick at which the round clock was last moved forward while a campaign hint was shown.
@@ -87,7 +74,6 @@ extern bool creditsMusicPending;
 class Game : public GameView, public WorldOutput {
 public:
     static constexpr int kSoundSlots = 28;
-    static constexpr int kInputSlots = 15;
 
     Game(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height,
          const char* frameStats, GameApp* app);
@@ -109,38 +95,17 @@ public:
     void InitInputState();
     void PollInput();
     void InitDevice(gfx::Window* window, gfx::Driver* driver, gfx::Device* device, int width, int height);
-    void CreateShadowMap();
+    void CreateShadowMap() override;
     void ReleaseDevices();
     // Before a reset of the device (and at the end): every default-pool resource goes.
     void InvalidateDeviceObjects();
     // After a reset (and at start-up): the device side comes back, and the round's clocks move on
     // by the time the device was lost, so that rounds and respawns do not run on meanwhile.
     void RestoreDeviceObjects();
-    // With a map loaded: light 0 is the scene's light and the others are off.
-    void SetupLight();
+    void SetupLight() override;
     void CreateIntroLogo();
-    // Draws the frame.
-    void Render();
-    // The main-menu frame of state 0: the intro while it runs, then the title and the menu.
-    void RenderMenuFrame();
-    // The passes and screens of the frame's drawing.
-    void RenderWorld(bool shadowPass);
-    void RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, const std::list<Base*>& baseList,
-                       GameMap* currentMap);
-    void RenderPointSprites();
-    void RenderFlameSprites(Camera* camera, float mapSize);
-    void RenderCredits();
-    void RenderHud();
-    // The HUD's names of a unit and of a colour: the network player's, else the colour's.
-    std::string UnitOwnerName(int unitId);
-    std::string ColourOwnerName(int colour);
-    void DrawVictoryMessage();
-    void DrawScoreboard();
-    // The player's gold, health, weapon and build price, anchored at (x, y) in screen fractions.
-    void DrawPlayerPanel(TankController* controller, float x, float y);
-    void LoadRegistrySettings();
-    // False when the settings could not be written; the player is told the first time.
-    bool SaveRegistrySettings();
+    void LoadRegistrySettings() override;
+    bool SaveRegistrySettings() override;
     // Loads a sound file into a slot; a failure ends the program. Returns the code.
     int32_t LoadSound(int slot, const std::string& path);
     void PlaySound(int slot);
@@ -151,29 +116,23 @@ public:
     void LoadTextures();
     bool LoadModels();
     bool LoadSounds();
-    // False when the map could not be loaded.
-    bool LoadMap(std::string path);
+    bool LoadMap(std::string path) override;
     // --- Rounds, victory and time limits.
-    // Builds the world of a round on the loaded map and starts its clocks and music.
-    void StartRound();
-    // Makes the round's objects, tanks and controllers from the map.
-    void PopulateWorld();
-    void ResetRoundTimers();
-    // The same map again, in play at once; the host tells its clients and sends them the world.
-    void RestartRound();
+    void StartRound() override;
+    void PopulateWorld() override;
+    void ResetRoundTimers() override;
+    void RestartRound() override;
     // Outside campaigns, each tick of play: base victory, the time warning and the time limit.
     void CheckSkirmishEnd();
     // In a campaign, each tick of play: the gold goal and the time limit of the mission.
     void CheckMissionEnd();
     // Every base down to 1 hit point until a base victory ends the round.
     void StartSuddenDeath();
-    // The credits before the program ends; Escape ends it.
-    void RunQuitScreen();
+    void RunQuitScreen() override;
     // The first hint still to be shown whose point is on the screen; null when none.
     MapHint* FindTriggeredHint();
 
-    // The next in-game music track.
-    void PlayNextGameTrack();
+    void PlayNextGameTrack() override;
     // On a scrolling map the camera heads for the local tank at the map's game-view height.
     void FollowLocalTank();
     void ClientStep(float dt);
@@ -228,10 +187,8 @@ public:
     int32_t InitInput();
     // Closes every device and the input system.
     void ReleaseInput();
-    // Binds what the player presses to the entry of device 0-1 (keyboard layouts) or 2 and up
-    // (controller device - 2) that waits for input.
-    void CaptureBinding(int device);
-    void SetDefaultBindings();
+    void CaptureBinding(int device) override;
+    void SetDefaultBindings() override;
     // Types into the caller's buffer of `size` bytes until Return keeps the text or Escape puts
     // the text of the start back; the buffer must stay valid until textEntryActive is false.
     void BeginTextEntry(char* buffer, int size);
@@ -250,9 +207,8 @@ public:
     void ReleaseSound();
     // Asks for the program to end once the frame in progress has returned.
     void RequestQuit();
-    // The fullscreen size chosen in the options menu, width | height << 16; false when the
-    // application offers none.
-    bool ChosenDisplaySize(uint32_t& packed) const;
+    DisplaySizeList* DisplaySizes() const override;
+    bool ChosenDisplaySize(uint32_t& packed) const override;
 
     // --- What the screens ask of the session and the master server (menu_host.cpp).
     void NewSession() override;
@@ -279,24 +235,16 @@ public:
     // --- Engine side.
     gfx::Window* window = nullptr;
     gfx::Driver* driver = nullptr;
-    Mp3Player* music = nullptr;
     SoundManager* soundManager = nullptr;
     std::array<Sound*, kSoundSlots> sounds{};
     std::unique_ptr<input::System> inputSystem;
     input::Keyboard* keyboard = nullptr;  // of inputSystem; null when not open
     input::Mouse* mouse = nullptr;
-    std::array<uint8_t, 256> keyState{};     // by scan code; bit 7 = down
-    std::array<uint8_t, 256> keyReleased{};  // released-edge latches; the reader that acts clears one
     std::array<uint8_t, 256> keyHeld{};
     std::array<uint8_t, 256> keyPressedRepeat{};  // first frame of a press, then every 17th
     std::array<int, 256> keyRepeatCounter{};
     bool mouseButton0 = false, mouseButton1 = false;
     float mouseDeltaX = 0, mouseWheel = 0;
-    std::array<ControlBindings, 2> keyboardBindings{};
-    bool textEntryActive = false;
-    bool keyCaptured = false;  // set by CaptureBinding, cleared by the set-up page
-    std::vector<std::unique_ptr<Joystick>> joysticks;
-    std::array<InputSlot, kInputSlots> inputSlots{};
     int textMaxSize = 0;
     char* textBuffer = nullptr;  // the caller's
     std::string textBackup;
@@ -315,34 +263,18 @@ public:
     bool firstVictoryVoicePlayed = false;
     bool secondVictoryVoicePlayed = false;
 
-    GameState state = GameState::MainMenu;
-
     // --- Clocks, in tick-count milliseconds.
     uint32_t lastFrameTick = 0;
-    uint32_t stateChangeTick = 0;  // 0 means none
-    uint32_t creditsStartTick = 0;
 
     const char* frameStats = nullptr;
     bool statsShown = false;
-    bool soundOn = false;
-    bool musicOn = false;
     GameApp* app = nullptr;
-    std::vector<HudMessage> hudMessages;
     NetSession* session = nullptr;  // null offline
-    FrontEndMenu* menu = nullptr;
-    MapHint* activeHint = nullptr;  // the campaign hint being shown
-    uint32_t pauseStartTick = 0;    // 0 when not paused
     uint32_t lastMessageTick = 0;
-    bool scoreboardShown = false;
     int lastTankSnapshotSequence = 0;
     int lastWorldSnapshotSequence = 0;
-    IntroLogo* introLogo = nullptr;
-    std::array<bool, 4> colourSlotAvailable{};
-    int startDelay = 0;  // seconds from round start to the first world step
 
 private:
-    bool PauseMenuUp() const;
-
     void RunIntro();
     void HandleEscape(uint32_t now);
     void RunRoundOver(uint32_t now);
@@ -360,24 +292,6 @@ private:
     // The round is over: state 9, the next map asked for when one should follow, and the host
     // tells its clients.
     void EndRound(uint32_t now);
-
-    // The period of the images of world objects: the map size on a wrap-around map.
-    float WrapPeriod() const;
-    void RenderShadowMap();
-    // The highest point a world object's model or a wall can reach, for the shadow pass's fit.
-    float SceneTop() const;
-    // Writes the text over the ground point when that is on screen.
-    void DrawLabel(float x, float z, std::string_view text);
-    // Parts of the HUD.
-    void DrawBuildingBar(float x, float z, float health, float hitTimer);
-    void DrawRespawnCountdowns(uint32_t now);
-    void DrawRoundClocks(uint32_t now);
-    // The scores of the tanks of the first `count` controllers, by controller.
-    std::vector<float> ControllerScores(size_t count) const;
-
-    // The shots other than the flamethrower's, and the flamethrower's that are on screen.
-    void RenderShots(float minX, float minZ, float maxX, float maxZ, float wrapPeriod);
-    std::vector<Flame> VisibleFlames();
 
     // Steps that need the map class.
     void HideHint(MapHint* hint);

@@ -104,6 +104,8 @@ int32_t GameApp::UpdateFrame() {
     return app::kOk;
 }
 
+DisplaySizeList* Game::DisplaySizes() const { return app; }
+
 bool Game::ChosenDisplaySize(uint32_t& packed) const {
     if (!app || app->displaySizeIndex < 0 || size_t(app->displaySizeIndex) >= app->displaySizes.size()) return false;
     packed = app->displaySizes[size_t(app->displaySizeIndex)];

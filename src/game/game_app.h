@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/game_view.h"
 #include "shell/framework/d3d_application.h"
 
 class Game;
 
-class GameApp : public D3DApplication {
+class GameApp : public D3DApplication, public DisplaySizeList {
 public:
     GameApp();
     ~GameApp() override;
@@ -28,7 +29,4 @@ public:
     static uint32_t PackDisplaySize(uint32_t width, uint32_t height) { return width | height << 16; }
 
     Game* game = nullptr;  // owned; exists while the device objects do
-    int displaySizeIndex = 0;
-    // The fullscreen sizes the options menu offers, width | height << 16, in mode order.
-    std::vector<uint32_t> displaySizes;
 };
