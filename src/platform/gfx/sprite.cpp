@@ -109,6 +109,10 @@ void Sprite::SetSpriteStates() {
 void Sprite::GroupItems() {
     groups_.clear();
     next_.assign(items_.size(), kNoItem);
+    boxes_.resize(items_.size());
+    auto overlap = [](float x0, float y0, float x1, float y1, const std::array<float, 4>& b) {
+        return x0 < b[2] && b[0] < x1 && y0 < b[3] && b[1] < y1;
+    };
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         float x0 = item.quad[0].x, y0 = item.quad[0].y, x1 = x0, y1 = y0;
@@ -116,8 +120,10 @@ void Sprite::GroupItems() {
             x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
             y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
         }
+        boxes_[i] = {x0, y0, x1, y1};
         // The group the item joins: the last one without sorting; with sorting the one of its
-        // texture; keeping overlaps, the one of its texture unless a later group overlaps it.
+        // texture; keeping overlaps, the one of its texture unless a sprite of a later group
+        // covers some of its pixels (a group's bounds first, then its sprites one by one).
         size_t join = groups_.size();
         for (size_t g = groups_.size(); g-- > 0;) {
             const Group& group = groups_[g];
@@ -127,7 +133,11 @@ void Sprite::GroupItems() {
             }
             if (flags_ & kSpriteSortTexture) continue;
             if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;
-            if (x0 < group.x1 && group.x0 < x1 && y0 < group.y1 && group.y0 < y1) break;
+            if (!overlap(x0, y0, x1, y1, {group.x0, group.y0, group.x1, group.y1})) continue;
+            bool covered = false;
+            for (uint32_t j = group.first; j != kNoItem && !covered; j = next_[j])
+                covered = overlap(x0, y0, x1, y1, boxes_[j]);
+            if (covered) break;
         }
         if (join == groups_.size()) {
             groups_.push_back({item.texture, i, i, 1, x0, y0, x1, y1});

@@ -75,6 +75,7 @@ private:
     std::vector<Item> items_;
     std::vector<Group> groups_;
     std::vector<uint32_t> next_;
+    std::vector<std::array<float, 4>> boxes_;  // each item's screen bounds x0, y0, x1, y1
     std::unique_ptr<VertexBuffer> buffer_;
     std::unique_ptr<StateBlock> saved_;
 };

@@ -159,6 +159,9 @@ TEST(Sprite, KeepingOverlapsGroupsByTextureOnlyPastSpritesItDoesNotCover) {
         // It may pass a b it misses, but not the next b it covers.
         {{{A, 0, 10}, {B, 20, 30}, {B, 40, 50}, {A, 45, 60}}, {{A, 1}, {B, 2}, {A, 1}}},
         {{{A, 0, 10}, {B, 40, 50}, {A, 20, 30}, {B, 45, 60}, {A, 70, 80}}, {{A, 3}, {B, 2}}},
+        // Between two b's it covers neither of: it joins the first a though the b's bounds
+        // together reach over it.
+        {{{A, 0, 10}, {B, 20, 30}, {B, 60, 70}, {A, 40, 50}}, {{A, 2}, {B, 2}}},
     };
     const Rect src{0, 0, 8, 8};
     for (const Case& c : cases) {
