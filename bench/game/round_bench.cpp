@@ -2,7 +2,8 @@
 // back ends (SDL's offscreen video driver, so Mesa's software renderer without a display, and
 // OpenAL Soft's null driver), at 800 x 600 with the frame limiter, one idle player tank in green
 // and seven computer tanks. After a warm-up it counts the frames presented over a fixed time and
-// the process's CPU seconds, and the heap allocations our code makes on the main thread.
+// the process's CPU seconds, and the heap allocations made on the main thread (by the drawing
+// layer's allocation counter, gfx::counters.allocations).
 //
 //   round_bench [--seconds S] [--warmup S] [--shadows on|off] [--data DIR] [--map PATH]
 //
@@ -13,15 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
-#include <thread>
 
 #include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"
@@ -32,17 +30,9 @@
 #include "world/objects/tank.h"
 #include "world/ai/tank_controller.h"
 
-#if __has_include("platform/gfx/counters.h")
 #include "platform/gfx/counters.h"
-#define TV_HAVE_GFX_COUNTERS 1
-#endif
 
 namespace {
-
-// Allocations through operator new made on the main thread while counting is on.
-std::atomic<bool> countAllocations{false};
-std::thread::id mainThread;
-uint64_t mainAllocations = 0;
 
 // With ROUND_BENCH_ALLOCATION_SITES set, where the counted allocations come from: call stacks
 // kept in a fixed table (recording must not allocate), the commonest printed at the end.
@@ -83,13 +73,6 @@ void PrintSites(uint64_t frames) {
     for (int i = 0; i < std::min(siteCount, 25); ++i) {
         std::fprintf(stderr, "--- %.2f per frame\n", double(sites[i].count) / double(std::max<uint64_t>(frames, 1)));
         backtrace_symbols_fd(sites[i].frames, sites[i].depth, 2);
-    }
-}
-
-void NoteAllocation() {
-    if (countAllocations.load(std::memory_order_relaxed) && std::this_thread::get_id() == mainThread) {
-        ++mainAllocations;
-        if (recordSites) RecordSite();
     }
 }
 
@@ -136,20 +119,15 @@ public:
             measureWall_ = now;
             measureCpu_ = ProcessCpuSeconds();
             presented_ = 0;
-            mainAllocations = 0;
-#ifdef TV_HAVE_GFX_COUNTERS
             gfx::counters = {};
-#endif
-            countAllocations = true;
+            gfx::CountAllocations(true);
         } else if (measuring_) {
             ++presented_;
             if (now - measureWall_ >= options_.seconds && !done_) {
-                countAllocations = false;
+                gfx::CountAllocations(false);
                 cpu_ = ProcessCpuSeconds() - measureCpu_;
                 wall_ = now - measureWall_;
-#ifdef TV_HAVE_GFX_COUNTERS
                 counted_ = gfx::counters;
-#endif
                 done_ = true;
                 stateAtEnd_ = int(game->state);
                 projectilesAtEnd_ = game->projectiles.size();
@@ -171,8 +149,7 @@ public:
             "shadows=%s seconds=%.1f frames=%llu fps=%.1f cpu_s=%.2f cpu_ms_per_frame=%.3f "
             "allocs_per_frame=%.1f tanks=%zu state=%d projectiles=%zu particle_systems=%zu\n",
             options_.shadows && effectsAtEnd_ ? "on" : "off", wall_, static_cast<unsigned long long>(presented_), frames / wall_, cpu_,
-            1000 * cpu_ / frames, double(mainAllocations) / frames, tankCount_, stateAtEnd_, projectilesAtEnd_, particlesAtEnd_);
-#ifdef TV_HAVE_GFX_COUNTERS
+            1000 * cpu_ / frames, double(counted_.allocations) / frames, tankCount_, stateAtEnd_, projectilesAtEnd_, particlesAtEnd_);
         std::printf("per_frame draws=%.1f states=%.1f uniforms=%.1f uniforms_changed=%.1f bytes=%.0f sprite_batches=%.1f "
                     "sprites=%.1f sprite_textures_per_flush=%.1f resources_created=%.2f presents=%.2f\n",
                     double(counted_.draws) / frames, double(counted_.stateChanges) / frames,
@@ -180,7 +157,6 @@ public:
                     double(counted_.bytesUploaded) / frames, double(counted_.spriteBatches) / frames,
                     double(counted_.sprites) / frames, double(counted_.spriteTextures) / frames,
                     double(counted_.resourcesCreated) / frames, double(counted_.presents) / frames);
-#endif
     }
 
     bool Done() const { return done_; }
@@ -218,9 +194,7 @@ private:
     bool started_ = false, measuring_ = false, done_ = false;
     double startWall_ = 0, measureWall_ = 0, measureCpu_ = 0, cpu_ = 0, wall_ = 0;
     uint64_t presented_ = 0;
-#ifdef TV_HAVE_GFX_COUNTERS
     gfx::Counters counted_{};
-#endif
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -255,36 +229,18 @@ std::filesystem::path WriteSettings(bool shadows) {
 
 }  // namespace
 
-void* operator new(size_t size) {
-    NoteAllocation();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void* operator new(size_t size, std::align_val_t align) {
-    NoteAllocation();
-    size_t a = size_t(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: round_bench [--seconds S] [--warmup S] [--shadows on|off] [--data DIR] [--map P]\n");
         return 2;
     }
-    mainThread = std::this_thread::get_id();
     recordSites = std::getenv("ROUND_BENCH_ALLOCATION_SITES") != nullptr;
+    if (!gfx::AllocationsCountable()) {
+        std::fprintf(stderr, "round_bench: built without the allocation counter\n");
+        return 1;
+    }
+    if (recordSites) gfx::SetAllocationObserver(RecordSite);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     const std::filesystem::path home = WriteSettings(options.shadows);

@@ -1,6 +1,7 @@
 // gfx::Counters: what the drawing layer asked of the back end, counted as it goes, for tests and
 // benches to read (and to zero between frames). One set for the process: the programs draw on one
-// thread.
+// thread. Heap allocations are counted only in a program linked with platform_gfx_allocations
+// (its operator new counts them), and only on a thread that turned counting on.
 #pragma once
 #include <cstdint>
 
@@ -19,8 +20,23 @@ struct Counters {
     uint64_t spriteTextures = 0;  // sum over sprite flushes of the different textures in the flush
     uint64_t resourcesCreated = 0;  // textures, surfaces, buffers and effects made
     uint64_t presents = 0;
+    uint64_t allocations = 0;     // operator new calls on a counting thread (see CountAllocations)
 };
 
 extern Counters counters;
+
+// Counts the calling thread's heap allocations into counters.allocations, or stops.
+void CountAllocations(bool on);
+// Whether allocations can be counted: platform_gfx_allocations is linked in.
+bool AllocationsCountable();
+// Called after each counted allocation (a bench that records where they come from), or none.
+using AllocationObserver = void (*)();
+void SetAllocationObserver(AllocationObserver observer);
+
+namespace detail {
+extern thread_local bool countingAllocations;
+extern bool allocationCounterLinked;
+extern AllocationObserver allocationObserver;
+}  // namespace detail
 
 }  // namespace gfx

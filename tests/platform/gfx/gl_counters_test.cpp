@@ -143,4 +143,31 @@ TEST_F(GlTest, ABatchOfSpritesGroupedByTextureDrawsThePictureOfOneByOne) {
             ASSERT_EQ(together.Pixel(x, y), oneByOne.Pixel(x, y)) << x << ", " << y;
 }
 
+// Once warm (the buffer grown, the states recorded), a frame of sprites in one pending batch
+// makes no heap allocation in the layer or in the driver's calls it makes on this thread.
+TEST_F(GlTest, AWarmBatchOfSpritesAllocatesNothing) {
+    ASSERT_TRUE(AllocationsCountable());
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (Color c : {0x80FF0000u, 0xC000FF00u, 0x600000FFu})
+        textures.push_back(MakeTexture(4, 4, std::vector<Color>(16, c)));
+    const Rect src{0, 0, 4, 4};
+    Sprite sprite(*device);
+    auto frame = [&] {
+        ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps));
+        device->SetPending(&sprite);
+        for (int i = 0; i < 40; ++i) {
+            sprite.SetTransform(math::Translation(float((i * 7) % 50), float((i * 11) % 50), 0));
+            sprite.Draw(textures[size_t(i % 3)].get(), &src, nullptr, nullptr, 0xB0FFFFFF);
+        }
+        device->FlushPending();
+    };
+    frame();
+    frame();
+    counters.allocations = 0;
+    CountAllocations(true);
+    frame();
+    CountAllocations(false);
+    EXPECT_EQ(counters.allocations, 0u);
+}
+
 }  // namespace
