@@ -9,6 +9,7 @@
 #include "net/net_session.h"
 #include "net/peer_checks.h"
 #include "net/snapshot.h"
+#include "net/world_snapshot.h"
 #include "net/text_field.h"
 #include "platform/os/files.h"
 #include "platform/os/message_box.h"
@@ -36,9 +37,6 @@ namespace {
 constexpr std::string_view kMapFolder = "Maps//";
 constexpr const char* kConnectionLost = "Connection lost: the network game has ended.";
 constexpr int kPlayNetworkGameItem = 3;
-constexpr uint32_t kShipForgetMs = 10000;
-constexpr float kTankJump = 2.0f;
-constexpr float kHeadingSnap = 0.05f;
 constexpr float kHitFlash = 400;
 constexpr float kShotStep = 10;  // a shot is advanced by this much on arrival
 constexpr int kSoundExplosion = 0, kSoundHitTank = 2, kSoundFactory = 13;
@@ -173,61 +171,14 @@ void Game::ApplyTankSnapshot(std::span<const uint8_t> payload) {
     std::optional<TankSnapshot> s = DecodeTankSnapshot(payload);
     if (!s || s->sequence < lastTankSnapshotSequence) return;
     lastTankSnapshotSequence = s->sequence;
-    for (const TankSnapshot::Record& r : s->tanks) {
-        if (!peer::OnMap(*map, r.x, r.z) || !peer::SaneVelocity(r.vx, 0, r.vz)) continue;
-        for (Tank* t : tanks) {
-            if (t->id != r.id || t == localTank) continue;
-            float dx = t->position.x - r.x, dz = t->position.z - r.z;
-            bool jump = std::sqrt(dx * dx + dz * dz) > kTankJump;
-            if (jump) t->SetPosition(r.x, 0, r.z);
-            t->velocity = {r.vx, 0, r.vz};
-            t->control = {peer::Clamp(r.cx, peer::kMaxMove), 0, peer::Clamp(r.cz, peer::kMaxMove)};
-            if (jump || std::fabs(t->heading - r.heading) > kHeadingSnap) t->heading = WrapAngle(r.heading);
-            t->turn = peer::Clamp(r.turn, peer::kMaxTurn);
-        }
-    }
+    FollowTankSnapshot(*this, *s);
 }
 
 void Game::ApplyWorldSnapshot(std::span<const uint8_t> payload) {
     std::optional<WorldSnapshot> s = DecodeWorldSnapshot(payload);
     if (!s || s->sequence < lastWorldSnapshotSequence) return;
     lastWorldSnapshotSequence = s->sequence;
-    uint32_t now = os::TickCount();
-    for (const WorldSnapshot::Projectile& r : s->projectiles) {
-        if (!peer::OnMap(*map, r.x, r.z) || !std::isfinite(r.y) || !peer::SaneVelocity(r.vx, r.vy, r.vz)) continue;
-        for (Projectile* p : projectiles) {
-            if (p->id != r.id) continue;
-            p->SetPosition(r.x, r.y, r.z);
-            p->velocity = {r.vx, r.vy, r.vz};
-            p->yaw = r.heading;
-        }
-    }
-    for (const WorldSnapshot::Ship& r : s->ships) {
-        if (!peer::OnMap(*map, r.x, r.z) || !peer::SaneVelocity(r.vx, 0, r.vz)) continue;
-        for (Ship* ship : ships) {
-            if (ship->id != r.id) continue;
-            ship->SetPosition(r.x, 0, r.z);
-            ship->velocity = {r.vx, 0, r.vz};
-            ship->heading = r.heading;
-            ship->shipKind = r.kind;
-            ship->lastRefresh = now;
-        }
-    }
-    for (auto it = ships.begin(); it != ships.end();) {
-        Ship* ship = *it;
-        if (now - ship->lastRefresh <= kShipForgetMs) {
-            ++it;
-            continue;
-        }
-        ForgetObject(ship);
-        if (ship->listed) spatialGrid.Remove(*ship);
-        delete ship;
-        it = ships.erase(it);
-    }
-    score = s->score;
-    for (int unit = 0; unit < kUnits; ++unit)
-        if (TankController* c = FindControllerByTankId(unit).first) c->gold = float(s->gold[size_t(unit)]);
-    roundStartTick = now - uint32_t(s->roundMs);
+    FollowWorldSnapshot(*this, *s, os::TickCount());
 }
 
 void Game::FireClientShot(const NetEvent& e, int sender, peer::Batch& batch) {

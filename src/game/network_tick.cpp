@@ -7,6 +7,7 @@
 #include "net/net_event.h"
 #include "net/net_session.h"
 #include "net/snapshot.h"
+#include "net/world_snapshot.h"
 #include "net/text_field.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
@@ -41,10 +42,6 @@ void BindPlayerInputs(GameMap* map, NetSession& session) {
         int driver = session.FindPlayerByUnit(unit);
         map->inputBinding[size_t(unit)] = driver >= 0 ? &session.players[size_t(driver)].input : nullptr;
     }
-}
-
-bool AllFinite(std::initializer_list<float> values) {
-    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
 bool Replicating(GameState s) {
@@ -163,35 +160,11 @@ void Game::ReplicateBaseAim() {
 void Game::SendTankSnapshot() {
     session->lastTankSnapshotTick = os::TickCount();
     if (state != GameState::ColourSelect && state != GameState::Playing) return;
-    TankSnapshot s;
-    s.sequence = TankSnapshotSequence++;
-    for (const Tank* t : tanks) {
-        TankSnapshot::Record r{t->position.x, t->position.z, t->velocity.x, t->velocity.z, t->control.x, t->control.z,
-                               t->heading, t->turn, t->id};
-        // The clients refuse a snapshot with a value that is no number: such a tank is left out.
-        if (AllFinite({r.x, r.z, r.vx, r.vz, r.cx, r.cz, r.heading, r.turn})) s.tanks.push_back(r);
-    }
-    session->BroadcastSnapshot(EncodeTankSnapshot(s));
+    session->BroadcastSnapshot(EncodeTankSnapshot(TankSnapshotOf(*this, TankSnapshotSequence++)));
 }
 
 void Game::SendWorldSnapshot() {
-    WorldSnapshot s;
-    s.sequence = WorldSnapshotSequence++;
-    // Only guided projectiles: the others fly straight once fired.
-    for (const Projectile* p : projectiles)
-        if ((p->weaponKind == Projectile::kBaseMissile || p->weaponKind == Projectile::kHoming) &&
-            AllFinite({p->position.x, p->position.y, p->position.z, p->velocity.x, p->velocity.y, p->velocity.z, p->yaw}))
-            s.projectiles.push_back({p->position.x, p->position.y, p->position.z, p->velocity.x, p->velocity.y,
-                                     p->velocity.z, p->yaw, p->id});
-    for (const Ship* ship : ships)
-        if (AllFinite({ship->position.x, ship->position.z, ship->velocity.x, ship->velocity.z, ship->heading}))
-            s.ships.push_back({ship->position.x, ship->position.z, ship->velocity.x, ship->velocity.z, ship->heading,
-                               ship->shipKind, ship->id});
-    s.score = score;
-    for (int unit = 0; unit < kUnits; ++unit)
-        if (const TankController* c = FindControllerByTankId(unit).first) s.gold[size_t(unit)] = int32_t(c->gold);
-    s.roundMs = int32_t(os::TickCount() - roundStartTick);
-    session->BroadcastSnapshot(EncodeWorldSnapshot(s));
+    session->BroadcastSnapshot(EncodeWorldSnapshot(WorldSnapshotOf(*this, WorldSnapshotSequence++, os::TickCount())));
 }
 
 void Game::OnPlayerConnected(const NetMessage& item) {
