@@ -45,9 +45,12 @@ void Game::SendInput() {
     if (session->isHost || !localTank) return;
     // The client's own tank and its shots, in one batch to the host.
     std::vector<NetEvent*> batch;
-    NetEvent position(NetEventCode::ClientTankPosition);
-    position.SetFloat(4, localTank->position.x).SetFloat(8, localTank->position.z);
-    position.SetFloat(12, localTank->heading).SetInt(16, session->ownId);
+    NetEvent position = EventRecord(NetEventCode::ClientTankPosition)
+                            .Float(localTank->position.x)
+                            .Float(localTank->position.z)
+                            .Float(localTank->heading)
+                            .Int(session->ownId)
+                            .Record();
     batch.push_back(&position);
     for (NetEvent* e : session->eventsToAll) {
         auto code = NetEventCode(e->Code());

@@ -2,7 +2,6 @@
 
 #include "frontend/front_end_menu.h"
 #include "frontend/intro_logo.h"
-#include "net/net_event.h"
 #include "net/net_session.h"
 #include "platform/os/message_box.h"
 #include "platform/os/tick.h"
@@ -14,6 +13,7 @@
 #include "game/game.h"
 #include "game/map_rotation.h"
 #include "world/objects/tank.h"
+#include "world/round/event_record.h"
 
 float smoothedStep = 5.0f;
 uint32_t hintClock = 0;
@@ -299,11 +299,8 @@ void Game::UpdateRespawns(uint32_t now) {
                 // The menu stays closed until the tank has left its base.
                 tank->menuOpen = false;
                 tank->menuDismissed = true;
-                NetEvent* event = new NetEvent;
-                event->words[0] = NetEvent::kUpgradeMenuCursor;
-                event->words[1] = tank->id;
-                event->words[2] = 0;
-                session->eventsToAllUnreliable.push_back(event);
+                session->eventsToAllUnreliable.push_back(
+                    EventRecord(NetEventCode::UpgradeMenuCursor).Int(tank->id).Int(0).Release());
             }
             if (controller) controller->upgradeCursor = 0;
         } else if (controller) {

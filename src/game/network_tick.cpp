@@ -121,20 +121,27 @@ void Game::ReplicateTankChanges() {
             int checksum = int(sum);
             if (checksum != c->sentChecksum) {
                 c->sentChecksum = checksum;
-                auto* e = new NetEvent(NetEventCode::AmmoAndUpgrades);
-                e->SetInt(4, t->id).SetInt(8, c->ammo).SetU8(12, c->turretsResearched).SetU8(13, c->magnetResearched);
-                e->SetInt(16, c->shipSpeedLevel).SetInt(20, c->shipFirepowerLevel);
-                e->SetInt(24, c->armourLevel).SetInt(28, c->firepowerLevel);
-                session->players[size_t(driver)].outbox.push_back(e);
+                session->players[size_t(driver)].outbox.push_back(
+                    EventRecord(NetEventCode::AmmoAndUpgrades)
+                        .Int(t->id)
+                        .Int(c->ammo)
+                        .Bytes({uint8_t(c->turretsResearched), uint8_t(c->magnetResearched)})
+                        .Int(c->shipSpeedLevel)
+                        .Int(c->shipFirepowerLevel)
+                        .Int(c->armourLevel)
+                        .Int(c->firepowerLevel)
+                        .Release());
             }
         }
         int weaponState = t->weapon.kind + 10 * t->mode + 109 * t->menuOpen + 500 * t->menuDismissed;
         if (weaponState != t->replicatedState) {
             t->replicatedState = weaponState;
-            auto* e = new NetEvent(NetEventCode::TankWeaponState);
-            e->SetInt(4, t->id).SetInt(8, t->weapon.kind).SetInt(12, t->mode);
-            e->SetU8(16, t->menuOpen).SetU8(17, t->menuDismissed);
-            session->eventsToAllUnreliable.push_back(e);
+            session->eventsToAllUnreliable.push_back(EventRecord(NetEventCode::TankWeaponState)
+                                                         .Int(t->id)
+                                                         .Int(t->weapon.kind)
+                                                         .Int(t->mode)
+                                                         .Bytes({uint8_t(t->menuOpen), uint8_t(t->menuDismissed)})
+                                                         .Release());
         }
     }
 }
@@ -143,7 +150,7 @@ void Game::ReplicateTurretAim() {
     for (Turret* t : turrets) {
         float v = t->aimAngle + t->spread;
         if (std::fabs(v - t->sentAim) <= kAimStep) continue;
-        session->eventsToAllUnreliable.push_back(&(new NetEvent(NetEventCode::TurretAim))->SetFloat(4, v).SetInt(8, t->id));
+        session->eventsToAllUnreliable.push_back(EventRecord(NetEventCode::TurretAim).Float(v).Int(t->id).Release());
         t->sentAim = v;
     }
 }
@@ -152,7 +159,7 @@ void Game::ReplicateBaseAim() {
     for (Base* b : bases) {
         if (std::fabs(b->aimAngle - b->sentAim) <= kAimStep) continue;
         session->eventsToAllUnreliable.push_back(
-            &(new NetEvent(NetEventCode::BaseAim))->SetFloat(4, b->aimAngle).SetInt(8, b->id));
+            EventRecord(NetEventCode::BaseAim).Float(b->aimAngle).Int(b->id).Release());
         b->sentAim = b->aimAngle;
     }
 }

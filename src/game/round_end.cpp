@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "frontend/front_end_menu.h"
-#include "net/net_event.h"
 #include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/framework/d3d_application.h"
@@ -18,6 +17,7 @@
 #include "world/objects/ship.h"
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
+#include "world/round/event_record.h"
 #include "world/rules/projectile.h"
 
 bool creditsMusicPending = true;
@@ -51,10 +51,8 @@ void Game::EndRound(uint32_t now) {
     roundOver = true;
     if (!IsNetworkGame()) return;
     scoreboardShown = true;
-    NetEvent* event = new NetEvent;
-    event->words[0] = NetEvent::kRoundControl;
-    event->words[1] = 1;
-    session->eventsToAll.push_back(event);
+    // 1: the round is over.
+    session->eventsToAll.push_back(EventRecord(NetEventCode::RoundControl).Int(1).Release());
 }
 
 void Game::CheckSkirmishEnd() {

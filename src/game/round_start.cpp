@@ -1,7 +1,6 @@
 // The start of a round: the world built from the loaded map, the round clocks, and the restart.
 #include <algorithm>
 
-#include "net/net_event.h"
 #include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/frand.h"
@@ -15,6 +14,7 @@
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
 #include "world/objects/volcano.h"
+#include "world/round/event_record.h"
 #include "world/tuning/tuning.h"
 
 namespace {
@@ -176,10 +176,8 @@ void Game::ResetRoundTimers() {
 
 void Game::RestartRound() {
     if (IsHost()) {
-        NetEvent* event = new NetEvent;
-        event->words[0] = NetEvent::kRoundControl;
-        event->words[1] = 0;
-        session->eventsToAll.push_back(event);
+        // 0: the round starts again.
+        session->eventsToAll.push_back(EventRecord(NetEventCode::RoundControl).Int(0).Release());
     }
     StartRound();
     if (IsHost())

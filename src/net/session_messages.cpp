@@ -170,7 +170,7 @@ void NetSession::RefreshPings() {
         for (NetPlayer& p : players) {
             if (p.info.playerId == -1) continue;
             p.ping = int(server->RoundTripMs(session::PlayerId(p.info.playerId)));
-            p.outbox.push_back(&(new NetEvent(NetEventCode::Ping))->SetInt(4, p.ping));
+            p.outbox.push_back(EventRecord(NetEventCode::Ping).Int(p.ping).Release());
         }
     }
     lastPingTick = os::TickCount();

@@ -392,7 +392,7 @@ TEST_F(UpgradeMenuTest, TheHostSendsEachCursorChangeAndPlaysOnlyTheLocalTanksSou
     game.HandleUpgradeMenu(tank);  // no change
     Choose(kExitResearch);
     EXPECT_EQ(Events(game.session->eventsToAllUnreliable, 3),
-              (std::vector<std::vector<int32_t>>{{NetEvent::kUpgradeMenuCursor, tank->id, kClosed}}));
+              (std::vector<std::vector<int32_t>>{{int32_t(NetEventCode::UpgradeMenuCursor), tank->id, kClosed}}));
 }
 
 TEST_F(UpgradeMenuTest, GameTracksCycleFromARandomFirstOne) {

@@ -21,7 +21,7 @@ EventRecord& EventRecord::Bytes(std::initializer_list<uint8_t> bytes) {
 }
 
 EventRecord& EventRecord::Put(int32_t word) {
-    assert(next_ < event_->words.size());
-    event_->words[next_++] = word;
+    assert(next_ < event_.words.size());
+    event_.words[next_++] = word;
     return *this;
 }

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <vector>
 
 enum class NetEventCode : int32_t {
@@ -44,8 +43,6 @@ inline constexpr int32_t kNetEventCodes = 26;
 size_t NetEventSize(int32_t code);
 
 struct NetEvent {
-    static constexpr int32_t kRoundControl = 17;       // {code, 0 restart or 1 round over}
-    static constexpr int32_t kUpgradeMenuCursor = 20;  // {code, tank id, cursor}
     static constexpr size_t kMaxSize = 52;
 
     NetEvent() = default;
@@ -55,6 +52,7 @@ struct NetEvent {
     int32_t Int(size_t offset) const { return words[offset / 4]; }
     float Float(size_t offset) const { return std::bit_cast<float>(words[offset / 4]); }
     uint8_t U8(size_t offset) const { return uint8_t(uint32_t(words[offset / 4]) >> (8 * (offset % 4))); }
+    // One field rewritten in place (the program builds its records with EventRecord below).
     NetEvent& SetInt(size_t offset, int32_t v) {
         words[offset / 4] = v;
         return *this;
@@ -76,19 +74,22 @@ inline void FreeEvents(std::vector<NetEvent*>& events) {
     events.clear();
 }
 
-// A game event filled word by word after its code: whole numbers as they are, floats by their
-// bits, and words of single bytes (low byte first, the rest zero).
+// The builder of every game event the program makes: filled word by word after its code, whole
+// numbers as they are, floats by their bits, and words of single bytes (low byte first, the
+// rest zero). The words not filled are zero.
 class EventRecord {
 public:
-    explicit EventRecord(NetEventCode code) : event_(std::make_unique<NetEvent>()) { Put(int32_t(code)); }
+    explicit EventRecord(NetEventCode code) { Put(int32_t(code)); }
     EventRecord& Int(int32_t v) { return Put(v); }
     EventRecord& Float(float v);
     EventRecord& Bytes(std::initializer_list<uint8_t> bytes);
     // The finished record, for a queue that owns it.
-    NetEvent* Release() { return event_.release(); }
+    NetEvent* Release() const { return new NetEvent(event_); }
+    // The finished record, by value.
+    const NetEvent& Record() const { return event_; }
 
 private:
     EventRecord& Put(int32_t word);
-    std::unique_ptr<NetEvent> event_;
+    NetEvent event_;
     size_t next_ = 0;
 };
