@@ -1,54 +1,44 @@
 #!/usr/bin/env bash
-# The include check on a small tree of its own: a downward include passes, an upward one fails and
-# names the file, the include and the rule, an allow-list line accepts it, and a line that matches no
-# include any more fails.
+# The include check on small trees of its own, one file with one include each: an include down the
+# layers, of the system's or of no folder of src/ passes; one that points up fails, by name or by a
+# relative path, naming the file, the include and the rule; a folder with no rule fails.
 #   check_includes_test.sh path/to/check-includes
 set -uo pipefail
 check=$1
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/check-includes.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-mkdir -p "$tmp/src/world/map" "$tmp/src/game" "$tmp/src/shell" "$tmp/src/apps/tarvok"
-printf '#pragma once\n' > "$tmp/src/game/game.h"
-printf '#pragma once\n' > "$tmp/src/shell/timer.h"
-printf '#include "shell/timer.h"\n#include <vector>\n#include <net/if.h>\n#include "local.h"\n#include "../map/local.h"\n#include "gtest/gtest.h"\n' > "$tmp/src/world/map/map.cpp"
-printf '#include "game/game.h"\n' > "$tmp/src/apps/tarvok/main.cpp"
-: > "$tmp/allow"
+# file | the include line | pass or fail | what the message must say (for a failure)
+cases='world/map/map.cpp|#include "shell/timer.h"|pass|
+world/map/map.cpp|#include "../map/map_file.h"|pass|
+world/map/map.cpp|#include <net/if.h>|pass|
+world/map/map.cpp|#include "gtest/gtest.h"|pass|
+game/frame.cpp|#include "frontend/hud.h"|pass|
+apps/tarvok/main.cpp|#include "game/game.h"|pass|
+editor/editor_app.cpp|#include "world/map/game_map.h"|pass|
+world/map/map.h|  #  include "game/game.h"|fail|src/world/map/map.h:1: includes "game/game.h": world/ points up to game/ (world/ may include only: world shell platform)
+world/rules/hits.cpp|#include "../../net/net_session.h"|fail|src/world/rules/hits.cpp:1: includes "../../net/net_session.h": world/ points up to net/
+frontend/hud.cpp|#include "net/net_session.h"|fail|frontend/ points up to net/
+net/snapshot.cpp|#include "frontend/hud.h"|fail|net/ points up to frontend/
+editor/editor_app.cpp|#include "game/game.h"|fail|editor/ points up to game/
+shell/timer.cpp|#include "world/map/game_map.h"|fail|shell/ points up to world/
+platform/os/files.cpp|#include "shell/timer.h"|fail|platform/ points up to shell/
+server/main.cpp|#include "world/map/game_map.h"|fail|src/server/ has no rule'
 
-"$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1 || fail "downward includes were refused: $(cat "$tmp/out")"
-
-printf '  #  include "game/game.h"\n' > "$tmp/src/world/map/map.h"
-if "$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1; then
-  fail "an include from world/ up to game/ passed"
-fi
-grep -q 'src/world/map/map.h:1: includes "game/game.h": world/ points up to game/ (world/ may include only: world shell platform)' "$tmp/out" ||
-  fail "the message does not name the file, the include and the rule: $(cat "$tmp/out")"
-
-printf '#include "../../game/game.h"\n' > "$tmp/src/world/map/up.cpp"
-if "$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1; then
-  fail "a relative include from world/ up to game/ passed"
-fi
-grep -q 'src/world/map/up.cpp:1: includes "../../game/game.h": world/ points up to game/' "$tmp/out" ||
-  fail "the relative include is not named: $(cat "$tmp/out")"
-rm "$tmp/src/world/map/up.cpp"
-
-echo 'src/world/map/map.h -> game/game.h' > "$tmp/allow"
-"$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1 || fail "an allowed include was refused: $(cat "$tmp/out")"
-
-rm "$tmp/src/world/map/map.h"
-if "$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1; then
-  fail "an allow line that matches no include passed"
-fi
-grep -q 'src/world/map/map.h -> game/game.h.*delete the line' "$tmp/out" || fail "the stale line is not named: $(cat "$tmp/out")"
-
-mkdir -p "$tmp/src/server"
-printf '#include "world/map/map.h"\n' > "$tmp/src/server/main.cpp"
-: > "$tmp/allow"
-if "$check" "$tmp/src" "$tmp/allow" > "$tmp/out" 2>&1; then
-  fail "a folder with no rule passed"
-fi
+while IFS='|' read -r file line want says; do
+  rm -rf "$tmp/src"
+  mkdir -p "$tmp/src"/{platform,shell,world,frontend,net,game,editor,apps} "$tmp/src/$(dirname "$file")"
+  printf '%s\n' "$line" > "$tmp/src/$file"
+  if "$check" "$tmp/src" > "$tmp/out" 2>&1; then got=pass; else got=fail; fi
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $file with '$line': $got, expected $want: $(cat "$tmp/out")"
+    failures=$((failures + 1))
+  elif [ -n "$says" ] && ! grep -qF "$says" "$tmp/out"; then
+    echo "FAIL: $file with '$line': the message does not say '$says': $(cat "$tmp/out")"
+    failures=$((failures + 1))
+  fi
+done <<< "$cases"
 
 [ $failures -eq 0 ] && echo "check-includes: all cases passed"
 exit $((failures > 0))
