@@ -5,6 +5,7 @@
 
 #include "editor/editor_controller.h"
 #include "platform/gfx/device.h"
+#include "shell/colours.h"
 #include "shell/font/texture_font.h"
 #include "platform/os/numbers.h"
 #include "shell/global_state.h"
@@ -25,17 +26,16 @@ constexpr int kButtonDownTexture = 45;
 constexpr int kButtonUpTexture = 46;
 constexpr int kCrossTexture = 93;
 constexpr int kHintIconTexture = 95;
-constexpr gfx::Color kWhite = 0xFFFFFF;
 
 void DrawEntry(int entry, int left, int top, int right, int bottom, float sourceBottom, float sourceRight) {
     if (Sprite2D* sprite = globalState.textures[size_t(entry)])
-        sprite->Draw(left, top, right, bottom, 0, 0, sourceBottom, sourceRight, 1, kWhite);
+        sprite->Draw(left, top, right, bottom, 0, 0, sourceBottom, sourceRight, 1, kWhiteRgb);
 }
 
 // A one-pixel strip of the grid's texture at half alpha.
 void DrawStrip(int left, int top, int right, int bottom) {
     if (Sprite2D* sprite = globalState.textures[size_t(kPanelTexture)])
-        sprite->Draw(left, top, right, bottom, 0, 0, 1, 1, 0.5f, kWhite);
+        sprite->Draw(left, top, right, bottom, 0, 0, 1, 1, 0.5f, kWhiteRgb);
 }
 
 }  // namespace
@@ -166,7 +166,7 @@ void EditorController::RenderOverlay() {
                   int((b.x + b.width) * fw), int((b.Y() + b.height) * fh), 1, 1);
         if (b.sprite)
             b.sprite->Draw(int((b.x + 0.005f) * fw), int((b.Y() + 0.005f) * fh), int((b.x + b.width - 0.005f) * fw),
-                           int((b.Y() + b.height - 0.005f) * fh), 0, 0, 1, 1, 1, kWhite);
+                           int((b.Y() + b.height - 0.005f) * fh), 0, 0, 1, 1, 1, kWhiteRgb);
     }
 
     if (!tooltip.empty() && globalState.font && w > 0 && h > 0) {

@@ -52,6 +52,10 @@ public:
     static constexpr int kPages = 11;
     static constexpr int kDevices = 15;  // input devices: two keyboard layouts and the controllers
     static constexpr int kColours = 8;
+    // The key repeat: the main menu counts it in milliseconds, the pause menu and the screens
+    // around a round in tick units (so about four times as long).
+    static constexpr float kRepeatMs = 250;
+    static constexpr float kRepeatTicks = 250;
 
     explicit FrontEndMenu(GameView* game);
 
@@ -124,7 +128,7 @@ public:
     std::array<bool, kDevices> deviceLatch{};
     int setupCursor = 0;
     int currentItem = 2;      // the selected item of the menu graph; its page is shown
-    float repeatTimer = 250;  // key repeat: milliseconds in the main menu, tick units on the screens
+    float repeatTimer = kRepeatMs;  // key repeat: milliseconds in the main menu, tick units on the screens
     int controlsDevice = 0;   // 0 and 1 the keyboard layouts, 2 and up the controllers
     bool capturing = false;   // a binding waits for input
     int retryChoice = 0;

@@ -11,8 +11,10 @@
 
 #include "frontend/front_end_menu.h"
 #include "frontend/game_view.h"
+#include "frontend/screen_fractions.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
+#include "shell/colours.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
@@ -35,28 +37,18 @@ constexpr int kTurretIcon = 21;
 constexpr int kMagnetIcon = 53;
 constexpr int kLineTexture = 17;
 constexpr int kScoreboardTexture = 84;
-constexpr gfx::Color kWhite = 0xFFFFFFFF;
 constexpr const char* kNobody = "Captain Maltrov";
 // Countdowns further ahead than this belong to tanks that are out for good.
 constexpr int32_t kCountdownHorizonMs = 100000;
 
-Sprite2D* Texture(int entry) { return globalState.textures[size_t(entry)]; }
-
 float Width() { return float(globalState.screenWidth); }
 float Height() { return float(globalState.screenHeight); }
 
-// The texture's source rectangle (64-texel units) over a rectangle in screen fractions.
-void DrawFractions(int entry, float left, float top, float right, float bottom, float sourceRight,
-                   float sourceBottom, float alpha) {
-    if (Sprite2D* sprite = Texture(entry))
-        sprite->Draw(int(left * Width()), int(top * Height()), int(right * Width()), int(bottom * Height()), 0, 0,
-                     sourceBottom, sourceRight, alpha, 0xFFFFFF);
-}
 void DrawBar(int entry, float left, float top, float right, float bottom) {
-    DrawFractions(entry, left, top, right, bottom, 0.1f, 0.1f, 1);
+    DrawFractions(entry, left, top, right, bottom, 0, 0, 0.1f, 0.1f, 1);
 }
 void DrawLine(float left, float top, float right, float bottom) {
-    DrawFractions(kLineTexture, left, top, right, bottom, 0.1f, 1, 1);
+    DrawFractions(kLineTexture, left, top, right, bottom, 0, 0, 0.1f, 1, 1);
 }
 void DrawSeparators() {
     DrawLine(0, 0.048f, 1, 0.052f);
@@ -146,7 +138,7 @@ void GameView::DrawVictoryMessage() {
 }
 
 void GameView::DrawScoreboard() {
-    DrawFractions(kScoreboardTexture, 0.25f, 0.25f, 0.75f, 0.65f, 1, 1, 0.4f);
+    DrawFractions(kScoreboardTexture, 0.25f, 0.25f, 0.75f, 0.65f, 0, 0, 1, 1, 0.4f);
     DrawLine(0.25f, 0.25f, 0.26f, 0.65f);
     DrawLine(0.25f, 0.25f, 0.75f, 0.26333f);
     DrawLine(0.74f, 0.25f, 0.75f, 0.65f);
@@ -173,13 +165,13 @@ void GameView::DrawPlayerPanel(TankController* controller, float x, float y) {
 
     const float health =
         controller->lifeValue > 0 ? std::min(2 * tank->hp / float(controller->lifeValue), 1.0f) : 0.0f;
-    DrawFractions(kHealthBarBack, x + 0.03f, y - 0.01f, x + 0.1394f, y + 0.02f, 1, 1, 1);
-    DrawFractions(kHealthBarFill, x + 0.03f, y - 0.01f, x + 0.03f + 0.1094f * health, y + 0.02f, health, 1, 1);
+    DrawFractions(kHealthBarBack, x + 0.03f, y - 0.01f, x + 0.1394f, y + 0.02f, 0, 0, 1, 1, 1);
+    DrawFractions(kHealthBarFill, x + 0.03f, y - 0.01f, x + 0.03f + 0.1094f * health, y + 0.02f, 0, 0, health, 1, 1);
     if (health < 1 && tank->menuOpen) Write(2 * (x + 0.0375f) - 1, 2 * (y - 0.002f) - 1, 0.02f, kWhite, "Rebuilding ship");
 
-    DrawFractions(kGoldIcon, x - 0.04f, y - 0.01f, x - 0.01f, y + 0.03f, 1, 1, 1);
+    DrawFractions(kGoldIcon, x - 0.04f, y - 0.01f, x - 0.01f, y + 0.03f, 0, 0, 1, 1, 1);
     if (tank->weapon.icon >= 0 && tank->weapon.icon < GlobalState::kTextureCount)
-        DrawFractions(tank->weapon.icon, x - 0.005f, y - 0.01f, x + 0.025f, y + 0.03f, 1, 1, 1);
+        DrawFractions(tank->weapon.icon, x - 0.005f, y - 0.01f, x + 0.025f, y + 0.03f, 0, 0, 1, 1, 1);
     // The gold is written over its icon, after it, so that the icon does not hide it.
     font.DrawText(2 * (x - 0.0375f) - 1, textY, 0, 0.017f, 0.017f, kWhite, os::FormatC("%0.0f", double(controller->gold)));
     if (ValidColour(tank->colour) && tank->weapon.kind != teamDefaultWeapon[size_t(tank->colour)])
@@ -190,7 +182,7 @@ void GameView::DrawPlayerPanel(TankController* controller, float x, float y) {
         std::string cost;
         const int mode = tank->GetMode();
         if (mode == 1 || mode == 2) {
-            DrawFractions(mode == 1 ? kTurretIcon : kMagnetIcon, x + 0.4f, y - 0.01f, x + 0.43f, y + 0.03f, 1, 1, 1);
+            DrawFractions(mode == 1 ? kTurretIcon : kMagnetIcon, x + 0.4f, y - 0.01f, x + 0.43f, y + 0.03f, 0, 0, 1, 1, 1);
             cost = os::FormatC("Cost %d", mode == 1 ? settings.TurretCost : settings.MagnetTowerCost);
         }
         const float extent = float(font.GetTextExtent(cost).width);
@@ -213,7 +205,7 @@ void GameView::DrawBuildingBar(float x, float z, float health, float hitTimer) {
     if (!WorldToScreen(px, py, x, z)) return;
     const float w = Width(), h = Height();
     const float left = px - 0.02f * w, top = py + 0.02f * h;
-    if (Sprite2D* bar = Texture(kBuildingBarTexture))
+    if (Sprite2D* bar = TableTexture(kBuildingBarTexture))
         bar->Draw(int(left), int(top), int(left + 0.03f * w * health), int(top + 0.01f * h), 0, 0, 1, health,
                   hitTimer * 0.0025f, 0xFFFFFF);
 }

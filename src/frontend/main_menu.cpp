@@ -16,7 +16,6 @@ namespace {
 
 using namespace screens;
 
-constexpr float kRepeatMs = 250;
 constexpr float kAfterCaptureMs = 500;
 constexpr int kMaxTeamTanks = 8;
 // Mouse sensitivity in whole hundredths, so that steps never drift.
@@ -151,7 +150,7 @@ void MainMenu::Update(float elapsedMs) {
         down = down || slot.moveZ < -kStickThreshold;
     }
     // Letting go makes the next press act at once.
-    if (!select && !up && !down && !left && !right && m_.repeatTimer <= kRepeatMs) m_.repeatTimer = 0;
+    if (!select && !up && !down && !left && !right && m_.repeatTimer <= FrontEndMenu::kRepeatMs) m_.repeatTimer = 0;
 
     ItemAt(kSensitivity).enabled = m_.controlsDevice == 0;
     if (!g_.teamGame)
@@ -179,7 +178,7 @@ void MainMenu::Update(float elapsedMs) {
             Activate();
         } else if (direction != Direction::None) {
             Navigate(direction);
-            m_.repeatTimer = kRepeatMs;
+            m_.repeatTimer = FrontEndMenu::kRepeatMs;
         }
     } else {
         m_.repeatTimer -= elapsedMs;

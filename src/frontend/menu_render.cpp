@@ -9,13 +9,13 @@
 #include "frontend/menu_canvas.h"
 #include "platform/os/numbers.h"
 #include "platform/os/tick.h"
+#include "shell/colours.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 
 namespace {
 
-constexpr gfx::Color kWhite = 0xFFFFFFFF;
 constexpr gfx::Color kYellow = 0xFFFFFF00;
 constexpr gfx::Color kTitleBlue = 0xFFAABBFF;
 constexpr gfx::Color kGrey = 0xFFBBBBBB;

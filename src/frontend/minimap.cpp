@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "frontend/game_view.h"
+#include "frontend/screen_fractions.h"
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
 #include "world/data/game_data.h"
@@ -20,24 +21,11 @@ constexpr float kFrameLeft = 0.733f, kFrameTop = 0.003f, kFrameRight = 0.997f, k
 // The picture's texels in use, in units of 64 texels.
 constexpr float kSourceStart = 0.04f, kSourceEnd = 3.92f;
 
-Sprite2D* Texture(int entry) {
-    return entry >= 0 && entry < GlobalState::kTextureCount ? globalState.textures[size_t(entry)] : nullptr;
-}
-
-// Draws the texture's source rectangle (64-texel units) over the screen-fraction rectangle.
-void DrawFractions(Sprite2D* sprite, float left, float top, float right, float bottom, float sourceLeft,
-                   float sourceTop, float sourceRight, float sourceBottom, float alpha) {
-    if (!sprite) return;
-    const float w = float(globalState.screenWidth), h = float(globalState.screenHeight);
-    sprite->Draw(int(left * w), int(top * h), int(right * w), int(bottom * h), sourceTop, sourceLeft, sourceBottom,
-                 sourceRight, alpha, 0xFFFFFF);
-}
-
 // A blip of half-size h: the dark backing, then the colour's smaller square over it.
 void DrawBlip(float x, float y, float backing, float colour, int colourIndex) {
-    DrawFractions(Texture(kBlipBacking), x - backing, y - backing, x + backing, y + backing, 0, 0, 1, 1, 1);
+    DrawFractions(kBlipBacking, x - backing, y - backing, x + backing, y + backing, 0, 0, 1, 1, 1);
     if (colourIndex >= 0 && colourIndex < 8)
-        DrawFractions(Texture(colourIndex), x - colour, y - colour, x + colour, y + colour, 0, 0, 1, 1, 1);
+        DrawFractions(colourIndex, x - colour, y - colour, x + colour, y + colour, 0, 0, 1, 1, 1);
 }
 
 }  // namespace
@@ -85,7 +73,7 @@ void DrawMinimapBackground(const Tank* local, const GameMap* map, float cx, floa
     const int count = MinimapBackgroundQuads(local, map, cx, cy, r, quads);
     for (int i = 0; i < count; ++i) {
         const MinimapQuad& q = quads[i];
-        DrawFractions(Texture(kMinimapTexture), q.left, q.top, q.right, q.bottom, q.sourceLeft, q.sourceTop,
+        DrawFractions(kMinimapTexture, q.left, q.top, q.right, q.bottom, q.sourceLeft, q.sourceTop,
                       q.sourceRight, q.sourceBottom, 1);
     }
 }
@@ -95,7 +83,7 @@ void GameView::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, co
     if (!local || !currentMap) return;
     // The frame is opaque: open ground is clear in the map's picture, and the world must not show
     // through it.
-    DrawFractions(Texture(kFrameTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 1, 1, 1);
+    DrawFractions(kFrameTexture, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 1, 1, 1);
     DrawMinimapBackground(local, currentMap, kCentreX, kCentreY, kHalfSize);
     for (const Tank* tank : tankList) {
         float x, y;
@@ -109,5 +97,5 @@ void GameView::RenderMinimap(Tank* local, const std::vector<Tank*>& tankList, co
         WorldToMinimap(local, base->position.x, base->position.z, currentMap, kCentreX, kCentreY, kHalfSize, &x, &y);
         DrawBlip(x, y, 0.0061f, 0.00366f, base->colour);
     }
-    DrawFractions(Texture(kOverlayTexture), kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 8, 8, 1);
+    DrawFractions(kOverlayTexture, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom, 0, 0, 8, 8, 1);
 }

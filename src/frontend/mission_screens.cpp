@@ -12,6 +12,7 @@
 #include "frontend/tagged_text.h"
 #include "platform/os/tick.h"
 #include "shell/font/texture_font.h"
+#include "shell/colours.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
 #include "world/map/game_map.h"
@@ -20,7 +21,6 @@ namespace {
 
 using namespace screens;
 
-constexpr float kRepeat = 250;  // tick units on these screens
 constexpr uint32_t kWonInputDelayMs = 3000;
 constexpr int kPlayCampaignItem = 1;
 constexpr int kRetry = 0, kSaveAndExit = 1;
@@ -151,10 +151,10 @@ void FrontEndMenu::UpdateLevelLost(float step) {
     const bool select = Confirmed(g);
     if (repeatTimer <= 0) {
         if (up) {
-            repeatTimer = kRepeat;
+            repeatTimer = kRepeatTicks;
             retryChoice = retryChoice <= kRetry ? kSaveAndExit : retryChoice - 1;
         } else if (down) {
-            repeatTimer = kRepeat;
+            repeatTimer = kRepeatTicks;
             retryChoice = retryChoice >= kSaveAndExit ? kRetry : retryChoice + 1;
         }
     } else {
@@ -175,7 +175,6 @@ void FrontEndMenu::UpdateLevelLost(float step) {
 }
 
 void FrontEndMenu::DrawMissionFailed() {
-    constexpr gfx::Color kWhite = 0xFFFFFFFF;
     constexpr float kChoiceSize = 0.035f;
     const float pulse = MenuPulse();
     CentredText(-0.2f, globalState.textScale, kWhite, "Mission Failed");

@@ -5,6 +5,7 @@
 #include "frontend/menu_canvas.h"
 #include "frontend/screen_input.h"
 #include "platform/os/tick.h"
+#include "shell/colours.h"
 #include "shell/global_state.h"
 #include "shell/music/mp3_player.h"
 #include "world/objects/tank.h"
@@ -13,7 +14,6 @@ namespace {
 
 using namespace screens;
 
-constexpr float kRepeat = 250;  // tick units
 constexpr uint32_t kLastServiceMs = 100;
 
 enum PauseItem : int {
@@ -41,7 +41,7 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
     if (currentItem < kResume || currentItem > kExitNo) currentItem = kResume;
 
     if (!select) {
-        if (!up && !down && repeatTimer <= kRepeat) repeatTimer = 0;
+        if (!up && !down && repeatTimer <= kRepeatTicks) repeatTimer = 0;
         if (repeatTimer > 0) {
             repeatTimer -= step;
         } else if (up || down) {
@@ -49,7 +49,7 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
             currentItem = next(currentItem);
             // A client cannot restart the host's round.
             if (currentItem == kRestart && g.IsClient()) currentItem = next(currentItem);
-            repeatTimer = kRepeat;
+            repeatTimer = kRepeatTicks;
         }
         return;
     }
@@ -113,7 +113,6 @@ void FrontEndMenu::UpdatePauseMenu(float step) {
 }
 
 void FrontEndMenu::DrawPauseMenu() {
-    constexpr gfx::Color kWhite = 0xFFFFFFFF;
     const float scale = globalState.textScale;
     const float pulse = MenuPulse();
     auto line = [&](int item, float y, const char* text) {

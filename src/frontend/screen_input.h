@@ -5,11 +5,11 @@
 
 #include "frontend/game_view.h"
 #include "shell/input/input_slot.h"
+#include "shell/input/scan_codes.h"
 
 namespace screens {
 
-// Keyboard scan codes.
-constexpr int kKeyEscape = 0x01, kKeyReturn = 0x1C;
+// Keyboard scan codes: the arrows here, Escape and Return with the game's frame.
 constexpr int kKeyUp = 0xC8, kKeyDown = 0xD0, kKeyLeft = 0xCB, kKeyRight = 0xCD;
 // A stick or turn input beyond this counts as a direction.
 constexpr float kStickThreshold = 0.8f;

@@ -29,7 +29,6 @@ constexpr int kFirstTeamItem = 57;
 constexpr int kTeams = 4;  // the colours that team play and the set-up screens know
 constexpr int kDefaultTeamSize = 2;
 
-constexpr float kSetupRepeat = 250;  // tick units
 constexpr float kIconSpeed = 0.014f;
 constexpr int kSetupSlots = 8;
 constexpr int kMinLife = 5, kLifeStep = 5;
@@ -300,7 +299,7 @@ void FrontEndMenu::UpdatePlayerSetup(float step) {
         const bool right = slot.moveX > kStickThreshold || slot.turn > kStickThreshold;
         const bool left = slot.moveX < -kStickThreshold || slot.turn < -kStickThreshold;
         if (!up && !down && !left && !right) continue;
-        repeatTimer = kSetupRepeat;
+        repeatTimer = kRepeatTicks;
         MoveSetupCursor(up ? 0 : down ? 1 : left ? 2 : 3);
     }
 }

@@ -8,13 +8,12 @@
 #include "shell/global_state.h"
 #include "shell/input/key_latches.h"
 #include "shell/input/key_names.h"
+#include "shell/input/scan_codes.h"
 #include "shell/input/text_entry.h"
 #include "game/game.h"
 
 namespace {
 
-constexpr int kKeyEscape = 0x01;
-constexpr int kKeyReturn = 0x1C;
 constexpr int kKeyboardTables = 2;
 constexpr int kResetSlots = 8;           // the slots the device start-up clears
 constexpr uint8_t kButtonHeld = 0x81;

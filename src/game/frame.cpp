@@ -6,6 +6,7 @@
 #include "platform/os/message_box.h"
 #include "platform/os/tick.h"
 #include "shell/global_state.h"
+#include "shell/input/scan_codes.h"
 #include "shell/music/mp3_player.h"
 #include "shell/particles/particle_system.h"
 #include "world/ai/tank_controller.h"
@@ -21,16 +22,13 @@ uint32_t hintClock = 0;
 namespace {
 
 // Keyboard scan codes.
-constexpr int kKeyEscape = 0x01;
 constexpr int kKeyTab = 0x0F;
-constexpr int kKeyReturn = 0x1C;
 constexpr uint8_t kKeyDown = 0x80;
 
 constexpr int kIntroSound = 26;
 constexpr int kFirstVictoryVoice = 17;  // then one voice per colour
 constexpr int kMainMenuFirstItem = 1;
 constexpr int kPauseMenuFirstItem = 45;
-constexpr float kMenuRepeatMs = 250;
 constexpr int kRoundOverMs = 10000;
 constexpr int kMissionEndingMs = 1000;
 constexpr int kFirstVoiceMs = 2000;
@@ -142,7 +140,7 @@ void Game::RunIntro() {
     introLogo = nullptr;
     LoadGameData();
     menu->visible = true;
-    menu->repeatTimer = kMenuRepeatMs;
+    menu->repeatTimer = FrontEndMenu::kRepeatMs;
     if (musicOn && music) music->Play(kMenuMusic, 0);
 }
 
@@ -164,7 +162,8 @@ void Game::HandleEscape(uint32_t now) {
         // Escape while paused keeps the pause's start, so that resuming gives back all of it.
         if (!menu->pauseMenuShown) pauseStartTick = now;
         menu->currentItem = kPauseMenuFirstItem;
-        menu->repeatTimer = kMenuRepeatMs;
+        // The pause menu counts its repeat in tick units.
+        menu->repeatTimer = FrontEndMenu::kRepeatTicks;
         menu->pauseMenuShown = true;
         if (activeHint) {
             HideHint(activeHint);

@@ -7,6 +7,7 @@
 #include "net/net_session.h"
 #include "platform/os/tick.h"
 #include "shell/framework/d3d_application.h"
+#include "shell/input/scan_codes.h"
 #include "shell/music/mp3_player.h"
 #include "world/ai/tank_controller.h"
 #include "game/game.h"
@@ -24,7 +25,6 @@ bool creditsMusicPending = true;
 
 namespace {
 
-constexpr int kKeyEscape = 0x01;
 constexpr uint8_t kKeyDown = 0x80;
 constexpr int kSuddenDeathWarningSound = 25;
 constexpr int64_t kWarningLeadMs = 2500;

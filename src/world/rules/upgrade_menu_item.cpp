@@ -1,6 +1,7 @@
 #include "world/rules/upgrade_menu_item.h"
 
 #include "platform/os/numbers.h"
+#include "shell/colours.h"
 #include "shell/font/texture_font.h"
 #include "shell/global_state.h"
 #include "shell/sprite/sprite_2d.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr float kLabelScale = 0.017f;
-constexpr gfx::Color kWhite = 0xFFFFFFFF;
 constexpr float kTexelsPerSourceUnit = 64;
 
 // Texture-table entries of the icons.
