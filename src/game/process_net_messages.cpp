@@ -16,6 +16,9 @@ void Game::ProcessNetMessages() {
         }
     }
     if (session->closeRequested) {
+        // A chat line or a name being typed lives in the session: its entry ends with it.
+        if (textBuffer == session->chatInput || textBuffer == session->playerName || textBuffer == session->serverName)
+            EndTextEntry(false);
         session->Shutdown();
         delete session;
         session = nullptr;

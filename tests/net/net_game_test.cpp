@@ -629,4 +629,14 @@ TEST_F(NetGameTest, TurretAimIsSentOnceItMovedMoreThanAHundredthOfARadian) {
     EXPECT_EQ(sent, 2);
 }
 
+// The chat line and the session names are typed into the session: an entry under way ends with it.
+TEST_F(NetDispatchTest, AChatLineBeingTypedEndsWithTheSessionThatHeldIt) {
+    client.BeginTextEntry(client.session->chatInput, 80);
+    client.session->inbox.push_back(NetMessage::SessionEnded());
+    client.ProcessNetMessages();
+    ASSERT_EQ(client.session, nullptr);
+    EXPECT_FALSE(client.textEntryActive);
+    EXPECT_EQ(client.textBuffer, nullptr);
+}
+
 }  // namespace
