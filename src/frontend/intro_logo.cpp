@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "platform/os/files.h"
 #include "platform/os/random.h"
@@ -56,7 +57,7 @@ void IntroLogo::Render() {
     camera.position = {0, 300, 3};
     camera.lookAt = {0, 0, 0};
     SetupLitPass();
-    globalState.litProjection = math::PerspectiveFovLH(0.785398f, 1.333333f, 1, 500);
+    globalState.litProjection = math::PerspectiveFovLH(math::kPi / 4, 1.333333f, 1, 500);
     if (device) device->SetTransform(gfx::TransformType::Projection, globalState.litProjection);
 
     if (device && t > kFallStart && t < kFallEnd) {

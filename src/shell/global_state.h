@@ -10,6 +10,7 @@
 #include "platform/gfx/effect.h"
 #include "platform/gfx/resource.h"
 #include "platform/gfx/types.h"
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 #include "shell/camera/camera.h"
@@ -62,7 +63,7 @@ struct GlobalState {
     gfx::Light light;
     bool effectRendering = false;     // shadow maps and the effect are used
     bool effectsUnsupported = false;  // the device cannot draw the shadow-map effect
-    float pi = 3.141592f;             // a little below the float nearest to pi
+    float pi = math::kPi;             // a little below the float nearest to pi
     Camera camera;
     int screenHeight = 0;
     int screenWidth = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "shell/global_state.h"
 
@@ -85,7 +86,7 @@ void SetScreenSizeAndProjection(int width, int height) {
     globalState.screenHeight = height;
     if (globalState.device)
         globalState.device->SetTransform(gfx::TransformType::Projection,
-                                         math::PerspectiveFovLH(3.141592f / 4, 4.0f / 3.0f, 1, 2000));
+                                         math::PerspectiveFovLH(math::kPi / 4, 4.0f / 3.0f, 1, 2000));
 }
 
 void SetupLitPass() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/math/angles.h"
 #include "shell/frand.h"
 
 namespace {
@@ -15,7 +16,7 @@ void Camera::Recompute() {
     viewMaxX = position.x + kHalfViewWidth * height;
     viewMinZ = position.z - kHalfViewDepth * height;
     viewMaxZ = position.z + kHalfViewDepth * height;
-    orientation = math::RotationY(yaw) * math::RotationX(pitch - 1.570796f);
+    orientation = math::RotationY(yaw) * math::RotationX(pitch - math::kPi / 2);
     lookAt = position + direction;
 }
 

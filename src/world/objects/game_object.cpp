@@ -23,16 +23,17 @@ float GameObject::DistanceSq(float x, float y, float z) const {
     return dx * dx + dy * dy + dz * dz;
 }
 
-float GameObject::HeadingTo(float x, float, float z) const {
-    constexpr float pi = 3.14159265f;
-    const float dx = x - position.x, dz = z - position.z;
-    if (dz == 0) return x > position.x ? pi / 2 : 3 * pi / 2;
+float HeadingOf(float dx, float dz) {
+    constexpr float pi = math::kExactPi;
+    if (dz == 0) return dx > 0 ? pi / 2 : 3 * pi / 2;
     float h = std::atan(dx / dz) + pi;
-    if (z < position.z) h -= pi;
+    if (dz < 0) h -= pi;
     if (h > 2 * pi) h -= 2 * pi;
     if (h < 0) h += 2 * pi;
     return h;
 }
+
+float GameObject::HeadingTo(float x, float, float z) const { return HeadingOf(x - position.x, z - position.z); }
 
 void GameObject::DrawAtOffsetIfVisible(float x0, float z0, float x1, float z1, float dx, float dy, float dz) {
     const float x = position.x + dx, z = position.z + dz;

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
@@ -25,8 +26,11 @@ enum class ObjectKind : int {
 };
 
 // 2 pi and pi as the world's angle arithmetic uses them.
-inline constexpr float kTwoPi = 6.283184f;
-inline constexpr float kPi = 3.141592f;
+using math::kPi;
+using math::kTwoPi;
+// The ground heading of the direction (dx, dz), as HeadingTo gives it for a point that far from
+// an object.
+float HeadingOf(float dx, float dz);
 // The frame step of a 10 ms frame, at which the world's rates per update were tuned.
 inline constexpr float kTunedFrameStep = 2.4f;
 

@@ -29,10 +29,9 @@ Mineral::Mineral(GameMap* map, Model* model, Volcano* source, float x, float y, 
 }
 
 Mineral::Mineral(AtRest, GameMap* map, Model* model, float x, float y, float z) : Mineral(map, model, x, y, z) {
-    constexpr float twoPi = 6.2831853f;
-    orientation.x = twoPi * FRand();
-    orientation.y = twoPi * FRand();
-    orientation.z = twoPi * FRand();
+    orientation.x = math::kExactTwoPi * FRand();
+    orientation.y = math::kExactTwoPi * FRand();
+    orientation.z = math::kExactTwoPi * FRand();
 }
 
 void Mineral::Update(float dt) {

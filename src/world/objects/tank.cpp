@@ -60,10 +60,9 @@ void Tank::Move(float dt) {
     const math::Vec3 p = position + dt * velocity;
     SetPosition(p.x, p.y, p.z);
     velocity *= std::pow(0.995f, dt);
-    constexpr float twoPi = 6.2831853f;
     heading += dt * turn * 0.01f;
-    if (heading > twoPi) heading -= twoPi;
-    if (heading < 0) heading += twoPi;
+    if (heading > math::kExactTwoPi) heading -= math::kExactTwoPi;
+    if (heading < 0) heading += math::kExactTwoPi;
 }
 
 template <typename Blocked>

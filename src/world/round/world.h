@@ -1,6 +1,7 @@
 // The world of a round: its map, its objects and controllers, the grid and fields over them, and
 // the round's state that the rules read and write.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <list>
@@ -28,6 +29,12 @@ class Tank;
 class TankController;
 class Turret;
 class Volcano;
+
+// Takes the object out of the list (the first time it is there), without deleting it.
+template <typename List, typename T>
+void EraseFrom(List& list, T* object) {
+    if (auto it = std::find(list.begin(), list.end(), object); it != list.end()) list.erase(it);
+}
 
 class World : public MapOwner {
 public:

@@ -15,11 +15,6 @@ namespace {
 
 constexpr double kShipLeavesFactoryAge = 400;
 
-template <typename T>
-void EraseFrom(std::list<T*>& list, T* object) {
-    if (auto it = std::find(list.begin(), list.end(), object); it != list.end()) list.erase(it);
-}
-
 }  // namespace
 
 void World::MoveTank(Tank& tank, float dt) {

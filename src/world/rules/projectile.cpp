@@ -21,17 +21,6 @@ Model* ModelOf(int weaponKind, int colour) {
     }
 }
 
-// The ground heading of the direction (vx, vz), as GameObject::HeadingTo gives it for a point
-// that far from the object.
-float HeadingOf(float vx, float vz) {
-    constexpr float pi = 3.14159265f;
-    if (vz == 0) return vx > 0 ? pi / 2 : 3 * pi / 2;
-    float h = std::atan(vx / vz) + pi;
-    if (vz < 0) h -= pi;
-    if (h > 2 * pi) h -= 2 * pi;
-    if (h < 0) h += 2 * pi;
-    return h;
-}
 
 }  // namespace
 
@@ -70,7 +59,7 @@ void Projectile::Update(float dt) {
         const float ground = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
         if (ground > 0) velocity *= 0.2f / ground;
         velocity.y = std::clamp(velocity.y, -0.2f, 0.2f);
-        yaw = HeadingOf(velocity.x, velocity.z) + 3.14159265f;
+        yaw = HeadingOf(velocity.x, velocity.z) + math::kExactPi;
     }
     position += dt * velocity;
     if (position.y < 1) {

@@ -33,11 +33,6 @@ constexpr int kCrateSearchTries = 100;  // a crowded map tries again in the next
 constexpr float kShipSmokeCountdown = 100;
 constexpr size_t kMaxShipsPerColour = 100;
 
-template <typename List, typename T>
-void EraseFrom(List& list, T* object) {
-    if (auto it = std::find(list.begin(), list.end(), object); it != list.end()) list.erase(it);
-}
-
 void NuggetEvent(World& game, const Mineral& m, bool thrown) {
     if (game.IsHost()) game.TellPeers(MineralAddedEvent(m, thrown), true);
 }
