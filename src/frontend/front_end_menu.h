@@ -14,9 +14,6 @@
 class GameView;
 struct InputSlot;
 struct ControlBindings;
-namespace session {
-class Network;
-}  // namespace session
 
 // One entry of the menu graph: a label on a page and its links to other items.
 struct MenuItem {
@@ -144,8 +141,6 @@ public:
     bool levelWonStarted = false;
     uint32_t levelWonTick = 0;  // when the level-won screen was first shown; 0 between screens
 
-    // Where the network sessions that the menu makes live; null for the real network.
-    std::shared_ptr<session::Network> network;
     // The graphics settings as they were when the graphics page was opened, for its cancel.
     struct GraphicsSettings {
         int displaySizeIndex = 0;

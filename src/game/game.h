@@ -26,6 +26,10 @@ namespace peer {
 struct Batch;
 }  // namespace peer
 
+namespace session {
+class Network;
+}  // namespace session
+
 namespace gfx {
 class Device;
 class Driver;
@@ -270,6 +274,8 @@ public:
     bool statsShown = false;
     GameApp* app = nullptr;
     NetSession* session = nullptr;  // null offline
+    // Where the network sessions that the menu makes live; null for the real network.
+    std::shared_ptr<session::Network> network;
     uint32_t lastMessageTick = 0;
     int lastTankSnapshotSequence = 0;
     int lastWorldSnapshotSequence = 0;

@@ -22,7 +22,7 @@ char* NameField(NetSession& session, SessionName name) {
 
 void Game::NewSession() {
     EndSession();
-    session = new NetSession(menu->network);
+    session = new NetSession(network);
 }
 
 void Game::ServiceSession(uint32_t budgetMs) {

@@ -21,7 +21,7 @@ class MainMenu : public MenuFixture {
 protected:
     // A session of the menu's own on a loopback network, as "Play Network Game" makes it.
     void EnterNetworkPages() {
-        menu.network = network;
+        game.network = network;
         Activate(3);
         ASSERT_NE(game.session, nullptr);
     }

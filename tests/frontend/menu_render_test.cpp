@@ -108,7 +108,7 @@ TEST_F(MenuRender, APageShowsItsHeaderAndItemsWithTheSelectedOnePulsing) {
 
 TEST_F(MenuRender, ANameBeingTypedIsYellowAndStill) {
     MovingPulse();
-    menu.network = std::make_shared<session::LoopbackNetwork>();
+    game.network = std::make_shared<session::LoopbackNetwork>();
     Activate(3);
     Activate(8);
     ASSERT_TRUE(game.textEntryActive);
@@ -158,7 +158,7 @@ TEST_F(MenuRender, LabelsShowTheSettingsOfTheirPage) {
 
 TEST_F(MenuRender, NetworkLabelsFollowTheSessionAndKeepTheirTextWithoutOne) {
     EXPECT_EQ(Label(8), "Player Name:");
-    menu.network = std::make_shared<session::LoopbackNetwork>();
+    game.network = std::make_shared<session::LoopbackNetwork>();
     Activate(3);
     SetTextField(game.session->serverName, "Den");
     game.teamGame = true;
@@ -241,7 +241,7 @@ TEST_F(MenuRender, TheMapListScrollsAroundTheSelectionAndGreysMapListsInANetwork
     EXPECT_EQ(canvas.pictures[20].texture, 98);
     EXPECT_EQ(canvas.pictures[20].alpha, 0.5f);
 
-    menu.network = std::make_shared<session::LoopbackNetwork>();
+    game.network = std::make_shared<session::LoopbackNetwork>();
     Activate(3);
     menu.currentItem = 23;
     Draw();

@@ -39,7 +39,7 @@ constexpr int kPlayNetwork = 3, kPlayVirudi = 9, kPlayLocal = 10, kHost = 61, kJ
 struct Player {
     explicit Player(std::shared_ptr<session::LoopbackNetwork> network) {
         game.settings = &store;
-        game.menu->network = std::move(network);
+        game.network = std::move(network);
         game.menu->visible = true;
     }
     ~Player() {
@@ -157,7 +157,7 @@ TEST_F(InternetPlay, AHostedGameIsListedAndJoinedByItsAddress) {
 }
 
 TEST_F(InternetPlay, TheListedGameIsJoinedOverTheRealNetwork) {
-    host.game.menu->network = guest.game.menu->network = nullptr;
+    host.game.network = guest.game.network = nullptr;
     HostGame(true, true);
     guest.EnterNetworkPages(true);
     guest.game.session->port = host.game.session->port;  // where the host was free to listen
