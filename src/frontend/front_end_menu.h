@@ -2,7 +2,6 @@
 // the set-up screens, and the briefing, mission-end and pause screens.
 #pragma once
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 

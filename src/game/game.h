@@ -37,16 +37,12 @@ class Window;
 }  // namespace gfx
 
 class Base;
-class Camera;
 class Crate;
 class Factory;
-struct Flame;
 class FloatingText;
-class FrontEndMenu;
 class GameApp;
 class GameMap;
 class GameObject;
-class IntroLogo;
 struct MapHint;
 class Mineral;
 class Mp3Player;
