@@ -17,6 +17,7 @@
 #include "shell/sprite/sprite_2d.h"
 #include "world/ai/tank_controller.h"
 #include "world/data/game_data.h"
+#include "world/map/camera_update.h"
 #include "world/map/map_drawing.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
@@ -109,7 +110,7 @@ void EditorController::Init() {
     Camera& camera = globalState.camera;
     camera.yaw = 0;
     camera.pitch = globalState.pi - 0.0001f;
-    camera.Update(0, nullptr);
+    UpdateCamera(camera, 0, nullptr);
     NewMap();
     LoadObjectsFromMap();
     lastFrameTick = os::TickCount();
@@ -232,7 +233,7 @@ void EditorController::UpdateFrame() {
     step *= 120;
     editorSmoothedStep = editorSmoothedStep * 0.95f + step * 0.05f;
     step = editorSmoothedStep;
-    if (map) globalState.camera.Update(step, map.get());
+    if (map) UpdateCamera(globalState.camera, step, map.get());
     PollInput();
     ProcessInput(step);
     AdvanceSaveJob();

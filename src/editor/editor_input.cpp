@@ -8,6 +8,7 @@
 #include "shell/global_state.h"
 #include "shell/scene_setup.h"
 #include "world/ai/tank_controller.h"
+#include "world/map/camera_update.h"
 #include "world/map/map_file.h"
 #include "world/objects/base.h"
 #include "world/objects/factory.h"
@@ -75,7 +76,7 @@ void EditorController::ProcessInput(float step) {
     const bool editable = !Saving();
 
     // 1. The camera glides once more toward its target.
-    camera.Update(1, nullptr);
+    UpdateCamera(camera, 1, nullptr);
     camera.Recompute();
 
     // 2. Tooltip and press timers.

@@ -13,6 +13,7 @@
 #include "game/frame_step.h"
 #include "game/game.h"
 #include "game/map_rotation.h"
+#include "world/map/camera_update.h"
 #include "world/objects/tank.h"
 #include "world/round/event_record.h"
 
@@ -64,7 +65,7 @@ void Game::Frame() {
     float step = FrameStep(StepFromMilliseconds(elapsedMs), state);
 
     ExpireHudMessages(hudMessages, float(os::TickCount()), 10);
-    if (map) globalState.camera.Update(step, map);
+    if (map) UpdateCamera(globalState.camera, step, map);
     PollInput();
     if (music) music->PollEvents();
 

@@ -12,6 +12,7 @@
 #include "shell/global_state.h"
 #include "world/data/game_data.h"
 #include "game/game.h"
+#include "world/map/camera_update.h"
 #include "world/map/game_map.h"
 #include "world/objects/tank.h"
 
@@ -82,7 +83,7 @@ void Game::LoadGameData() {
     Camera& camera = globalState.camera;
     camera.pitch = globalState.pi - 0.0001f;
     camera.yaw = 0;
-    camera.Update(0, nullptr);
+    UpdateCamera(camera, 0, nullptr);
 
     // The frozen slots are read once more: one that has come back to the centre is let go, one
     // still off-centre stays frozen with its controls released.

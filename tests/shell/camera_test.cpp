@@ -4,6 +4,7 @@
 
 #include "platform/os/random.h"
 #include "shell/camera/camera.h"
+#include "world/map/camera_update.h"
 #include "world/map/game_map.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(Camera, FollowsItsTargetByOneHundredthOfTheStep) {
     for (const Case& k : cases) {
         Camera c = CameraAt(0, 100, 0);
         c.SetTarget(50, 100, 0);
-        c.Update(k.step, nullptr);
+        UpdateCamera(c, k.step, nullptr);
         EXPECT_FLOAT_EQ(c.position.x, k.expectedX) << k.step;
         EXPECT_FLOAT_EQ(c.viewMinX, k.expectedX - 55.22587f);
     }
@@ -55,9 +56,9 @@ TEST(Camera, TakesTheShortWayRoundAWrapAroundMapAndWrapsAtItsEdge) {
     auto map = SquareMap(400, true, false);
     Camera c = CameraAt(199, 100, 0);
     c.SetTarget(-199, 100, 0);
-    c.Update(10, map.get());  // the difference is +2, not -398
+    UpdateCamera(c, 10, map.get());  // the difference is +2, not -398
     EXPECT_FLOAT_EQ(c.position.x, 199.2f);
-    c.Update(100, map.get());  // past 200 it goes on from -200
+    UpdateCamera(c, 100, map.get());  // past 200 it goes on from -200
     EXPECT_NEAR(c.position.x, -199.0f, 1e-3);
 }
 
@@ -66,7 +67,7 @@ TEST(Camera, KeepsTheViewInsideAScrollingMap) {
     const float limit = 100 - 55.22587f, limitZ = 100 - 41.4194f;
     Camera c = CameraAt(0, 100, 0);
     c.SetTarget(90, 100, -90);
-    c.Update(100, map.get());
+    UpdateCamera(c, 100, map.get());
     EXPECT_FLOAT_EQ(c.position.x, limit);
     EXPECT_FLOAT_EQ(c.position.z, -limitZ);
     EXPECT_FLOAT_EQ(c.viewMaxX, 100.0f);
@@ -74,7 +75,7 @@ TEST(Camera, KeepsTheViewInsideAScrollingMap) {
     auto fixed = SquareMap(200, false, false);  // neither wraps nor scrolls: no limit
     Camera free = CameraAt(0, 100, 0);
     free.SetTarget(90, 100, 0);
-    free.Update(100, fixed.get());
+    UpdateCamera(free, 100, fixed.get());
     EXPECT_FLOAT_EQ(free.position.x, 90.0f);
 }
 
@@ -93,7 +94,7 @@ TEST(Camera, ShakesAroundWhereItWasAndThenHeadsForWhatWasSetMeanwhile) {
     int jumps = 0;
     math::Vec3 last = c.target;
     for (;;) {
-        c.Update(5, nullptr);
+        UpdateCamera(c, 5, nullptr);
         if (!c.Shaking()) break;
         if (c.target == last) continue;
         ++jumps;

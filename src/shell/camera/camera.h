@@ -4,8 +4,6 @@
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
 
-class GameMap;
-
 class Camera {
 public:
     // The look point, the visible rectangle and the orientation from position, yaw and pitch.
@@ -23,9 +21,6 @@ public:
     void SetTarget(float x, float y, float z);
     // Shakes for 200 units of frame step, unless it shakes already.
     void StartShake();
-    // One frame: moves towards the target by the frame step, keeps itself on the map and shakes.
-    // `map` may be null. Defined beside the map class, whose geometry it needs.
-    void Update(float step, const GameMap* map);
 
     bool Shaking() const { return shakeTimer > 0; }
 
@@ -43,7 +38,7 @@ public:
     static constexpr float kHalfViewWidth = 0.5522587f;
     static constexpr float kHalfViewDepth = 0.414194f;
 
-private:
-    // The steps of Update after the camera has moved: the shake, then Recompute.
+    // The steps of a frame after the camera has moved (UpdateCamera, beside the map class): the
+    // shake, then Recompute.
     void UpdateShake(float step);
 };

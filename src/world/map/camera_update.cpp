@@ -1,8 +1,13 @@
 // The camera's frame, which takes the map's wrap-around geometry into account.
+#include "world/map/camera_update.h"
+
 #include "shell/camera/camera.h"
 #include "world/map/game_map.h"
 
-void Camera::Update(float step, const GameMap* map) {
+void UpdateCamera(Camera& camera, float step, const GameMap* map) {
+    math::Vec3& position = camera.position;
+    const math::Vec3& target = camera.target;
+    constexpr float kHalfViewWidth = Camera::kHalfViewWidth, kHalfViewDepth = Camera::kHalfViewDepth;
     // The difference is taken the short way round a wrap-around map.
     const math::Vec3 d = map ? map->ShortestDelta3D(target, position) : target - position;
     position.x += d.x * 0.01f * step;
@@ -24,5 +29,5 @@ void Camera::Update(float step, const GameMap* map) {
             if (position.z - tz < -half) position.z = tz - half;
         }
     }
-    UpdateShake(step);
+    camera.UpdateShake(step);
 }

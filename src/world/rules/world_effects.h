@@ -11,7 +11,7 @@ class Mineral;
 class Ship;
 class Turret;
 
-// A burst of `count` particles of the type at the point, added to the game's particle list.
+// A burst of `count` particles of the type at the point, added to the world's particle list.
 void AddExplosion(World& game, const math::Vec3& at, int count, int type);
 // Sound `slot` when sound effects are on and the ground point shows on screen.
 void PlaySoundAt(World& game, int slot, const math::Vec3& at);
