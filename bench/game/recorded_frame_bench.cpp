@@ -16,6 +16,10 @@
 //
 //   recorded_frame_bench [--shadows on|off] [--warmup FRAMES] [--frames N] [--seed S]
 //                        [--data DIR] [--map PATH]
+//
+// Lines of "key=value" pairs (bench/scripts/round_cost prints them). With
+// ROUND_BENCH_ALLOCATION_SITES set, the commonest call stacks of the counted allocations follow on
+// stderr, per frame of both measured phases together.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
