@@ -319,6 +319,34 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
     }
 }
 
+// The minimap's blips, backing then colour for each tank and then each base, in as few draws as
+// the picture allows: one per texture, unless a blip's backing covers part of an earlier blip's
+// colour. The backings of the other blips and their colours still share the first draws.
+TEST_F(RenderTest, TheMinimapDrawsEachTextureOnceWhereNoBlipCoversAnEarlierOnesColour) {
+    struct Case {
+        float base3x;  // the player's base; the player's tank is at x -20
+        std::vector<int> sprites;
+    } cases[] = {
+        {-40, {84, 96, 25, 25, 25, 25, 3, 3, 5, 5, 97, 0}},
+        // Its backing covers the right half of the tank's colour: it and the base's colour come
+        // after it, in draws of their own.
+        {-17, {84, 96, 25, 25, 25, 3, 5, 5, 25, 3, 97, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base3x);
+        game.ClearWorld();
+        Load(true, false);
+        LocalTank(3);
+        Tank* other = AddTank(5, 5, false);
+        other->position = {20, 0, 20};
+        game.bases.push_back(new Base({}, c.base3x, 0, -10, 3, 3, game.map, 100, 0, ~3));
+        game.bases.push_back(new Base({}, 40, 0, 40, 5, 5, game.map, 100, 0, ~5));
+        device->Present();
+        game.Render();
+        EXPECT_EQ(SpriteTextures(), c.sprites);
+    }
+}
+
 // A text of the HUD that a picture drawn after it overlaps is hidden behind that picture: the
 // gold of every panel and the chat line being typed must stay in front.
 TEST_F(RenderTest, NoPictureOfTheHudCoversAText) {

@@ -122,14 +122,16 @@ void Sprite::GroupItems() {
         }
         boxes_[i] = {x0, y0, x1, y1};
         // The group the item joins: the last one without sorting; with sorting the one of its
-        // texture; keeping overlaps, the one of its texture unless a sprite of a later group
-        // covers some of its pixels (a group's bounds first, then its sprites one by one).
+        // texture; keeping overlaps, the earliest one of its texture that it reaches without
+        // passing a group with a sprite that it covers some pixels of (a group's bounds first,
+        // then its sprites one by one). The earliest, so that the groups after it stay free of
+        // the item for the sprites that come after it and cover it.
         size_t join = groups_.size();
         for (size_t g = groups_.size(); g-- > 0;) {
             const Group& group = groups_[g];
             if (group.texture == item.texture) {
                 join = g;
-                break;
+                if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;
             }
             if (flags_ & kSpriteSortTexture) continue;
             if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;

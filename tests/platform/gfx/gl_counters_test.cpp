@@ -2,6 +2,8 @@
 // that show nothing was lost by asking less.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "gl_fixture.h"
 #include "platform/gfx/counters.h"
 #include "platform/gfx/effect.h"
@@ -100,47 +102,66 @@ TEST_F(GlCounters, AnEffectUploadsOnlyTheParametersThatChangedForItsProgram) {
     EXPECT_EQ(Draw("Inverted", [&] { effect->SetFloat("gain", 0.0f); }), 1u);
 }
 
-// Half-transparent sprites of three textures, some overlapping, drawn once sprite by sprite and
-// once as one pending batch: the same pixels, in fewer draws.
+// Half-transparent sprites, some overlapping, drawn once sprite by sprite and once as one pending
+// batch: the same pixels, in fewer draws. Scattered squares of three textures; and blips as the
+// minimap draws them, a backing then a colour for each of four tanks and then three bases, where
+// two tanks' colours lie partly under their bases' backings (the fewest draws that keep the
+// picture: one per texture, and the backing and the first colour once more).
 TEST_F(GlTest, ABatchOfSpritesGroupedByTextureDrawsThePictureOfOneByOne) {
     std::vector<std::unique_ptr<Texture>> textures;
-    for (Color c : {0x80FF0000u, 0xC000FF00u, 0x600000FFu})
+    for (Color c : {0x80FF0000u, 0xC000FF00u, 0x600000FFu, 0xE0FFFF00u})
         textures.push_back(MakeTexture(4, 4, std::vector<Color>(16, c)));
     struct Placed {
         int texture;
         float x, y, size;
     };
-    std::vector<Placed> sprites;
-    for (int i = 0; i < 24; ++i) sprites.push_back({i % 3, float((i * 7) % 50), float((i * 11) % 50), float(6 + i % 9)});
-    const Rect src{0, 0, 4, 4};
-    auto draw = [&](Sprite& sprite, const Placed& p) {
-        sprite.SetTransform(math::Scaling(p.size / 4, p.size / 4, 1) * math::Translation(p.x, p.y, 0));
-        sprite.Draw(textures[size_t(p.texture)].get(), &src, nullptr, nullptr, 0xB0FFFFFF);
+    struct Layout {
+        const char* name;
+        std::vector<Placed> sprites;
+        uint64_t draws;
     };
+    Layout scattered{"scattered", {}, 7};
+    for (int i = 0; i < 24; ++i)
+        scattered.sprites.push_back({i % 3, float((i * 7) % 50), float((i * 11) % 50), float(6 + i % 9)});
+    Layout blips{"blips", {}, 6};
+    auto blip = [&](float x, float y, int colour, float backing, float dot) {
+        blips.sprites.push_back({0, x - backing / 2, y - backing / 2, backing});
+        blips.sprites.push_back({colour, x - dot / 2, y - dot / 2, dot});
+    };
+    for (auto [x, y, colour] : {std::tuple{10, 10, 1}, {30, 12, 2}, {50, 40, 3}, {20, 50, 1}}) blip(x, y, colour, 6, 4);
+    for (auto [x, y, colour] : {std::tuple{14, 12, 1}, {45, 15, 2}, {50, 48, 3}}) blip(x, y, colour, 10, 6);
+
+    const Rect src{0, 0, 4, 4};
     device->SetRenderState(RenderState::ZEnable, false);
+    for (const Layout& layout : {scattered, blips}) {
+        SCOPED_TRACE(layout.name);
+        auto draw = [&](Sprite& sprite, const Placed& p) {
+            sprite.SetTransform(math::Scaling(p.size / 4, p.size / 4, 1) * math::Translation(p.x, p.y, 0));
+            sprite.Draw(textures[size_t(p.texture)].get(), &src, nullptr, nullptr, 0xB0FFFFFF);
+        };
+        Sprite sprite(*device);
+        device->Clear(kClearTarget, 0xFF202020, 1, 0);
+        const uint64_t drawsBefore = counters.draws;
+        for (const Placed& p : layout.sprites) {
+            ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteSortTexture));
+            draw(sprite, p);
+            sprite.End();
+        }
+        EXPECT_EQ(counters.draws - drawsBefore, layout.sprites.size());
+        const SurfaceData oneByOne = ReadBack();
 
-    Sprite sprite(*device);
-    device->Clear(kClearTarget, 0xFF202020, 1, 0);
-    const uint64_t drawsBefore = counters.draws;
-    for (const Placed& p : sprites) {
-        ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteSortTexture));
-        draw(sprite, p);
-        sprite.End();
+        device->Clear(kClearTarget, 0xFF202020, 1, 0);
+        const uint64_t batched = counters.draws;
+        ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps));
+        device->SetPending(&sprite);
+        for (const Placed& p : layout.sprites) draw(sprite, p);
+        const SurfaceData together = ReadBack();
+        EXPECT_EQ(counters.draws - batched, layout.draws);
+        EXPECT_EQ(device->Pending(), nullptr);
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x)
+                ASSERT_EQ(together.Pixel(x, y), oneByOne.Pixel(x, y)) << x << ", " << y;
     }
-    EXPECT_EQ(counters.draws - drawsBefore, sprites.size());
-    const SurfaceData oneByOne = ReadBack();
-
-    device->Clear(kClearTarget, 0xFF202020, 1, 0);
-    const uint64_t batched = counters.draws;
-    ASSERT_TRUE(sprite.Begin(kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps));
-    device->SetPending(&sprite);
-    for (const Placed& p : sprites) draw(sprite, p);
-    const SurfaceData together = ReadBack();
-    EXPECT_LT(counters.draws - batched, sprites.size() / 2);
-    EXPECT_EQ(device->Pending(), nullptr);
-    for (uint32_t y = 0; y < kSize; ++y)
-        for (uint32_t x = 0; x < kSize; ++x)
-            ASSERT_EQ(together.Pixel(x, y), oneByOne.Pixel(x, y)) << x << ", " << y;
 }
 
 // Once warm (the buffer grown, the states recorded), a frame of sprites in one pending batch

@@ -162,6 +162,9 @@ TEST(Sprite, KeepingOverlapsGroupsByTextureOnlyPastSpritesItDoesNotCover) {
         // Between two b's it covers neither of: it joins the first a though the b's bounds
         // together reach over it.
         {{{A, 0, 10}, {B, 20, 30}, {B, 60, 70}, {A, 40, 50}}, {{A, 2}, {B, 2}}},
+        // The third a must follow the b it covers; the fourth covers nothing and joins the
+        // first a, not the third's, so that the last b, over it, can still join the first b.
+        {{{A, 0, 10}, {B, 5, 15}, {A, 12, 20}, {A, 30, 40}, {B, 35, 45}}, {{A, 2}, {B, 2}, {A, 1}}},
     };
     const Rect src{0, 0, 8, 8};
     for (const Case& c : cases) {
