@@ -195,7 +195,8 @@ protected:
     // The period of the images of world objects: the map size on a wrap-around map.
     float WrapPeriod() const;
     void RenderShadowMap();
-    // The highest point a world object's model or a wall can reach, for the shadow pass's fit.
+    // The highest point that the models of the objects and the walls the scene pass draws in the
+    // view can reach, for the shadow pass's fit.
     float SceneTop() const;
     // Writes the text over the ground point when that is on screen.
     void DrawLabel(float x, float z, std::string_view text);

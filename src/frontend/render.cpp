@@ -1,6 +1,7 @@
 // The frame's drawing: the main-menu and credits screens, or the world with its optional shadow
 // pass, then the shots, the point sprites, the HUD (with the minimap) and a campaign hint.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "shell/particles/particle_system.h"
 #include "shell/scene_setup.h"
 #include "world/map/game_map.h"
+#include "world/map/wall.h"
 #include "world/objects/base.h"
 #include "world/objects/crate.h"
 #include "world/objects/factory.h"
@@ -111,18 +113,31 @@ void GameView::RenderShadowMap() {
 }
 
 float GameView::SceneTop() const {
+    // The scene reads the shadow map only where it draws, so only what it draws counts: the
+    // objects and walls it finds in the view, as RenderWorld finds them.
+    const Camera& camera = globalState.camera;
+    const float x0 = camera.viewMinX, z0 = camera.viewMinZ, x1 = camera.viewMaxX, z1 = camera.viewMaxZ;
+    const float period = WrapPeriod();
     float top = 0;
-    auto reach = [&top](const GameObject& o) {
+    auto reach = [&](const GameObject& o) {
+        if (!o.AnyImageVisible(x0, z0, x1, z1, period)) return;
         for (const Model* model : o.models)
             if (model && model->GetMesh()) top = std::max(top, o.position.y + model->GetMesh()->Reach());
     };
     auto all = [&reach](const auto& objects) {
         for (const GameObject* o : objects) reach(*o);
     };
-    all(volcanoes), all(tanks), all(minerals), all(turrets), all(ships), all(bases), all(factories), all(crates);
-    if (map)
-        for (int i = 0; i < map->WallCount(); ++i)
-            top = std::max(top, map->GetWall(i).Elevation() + map->GetWall(i).Height());
+    for (const Tank* tank : tanks)
+        if (tank->respawnTick == 0) reach(*tank);
+    all(volcanoes), all(minerals), all(turrets), all(ships), all(bases), all(factories), all(crates);
+    if (map) {
+        std::array<math::Vec3, 9> offsets;
+        for (int i = 0; i < map->WallCount(); ++i) {
+            const Wall& wall = map->GetWall(i);
+            if (!wall.Mesh().Empty() && wall.VisibleOffsets(x0, z0, x1, z1, map->MapSize(), map->wrapAround != 0, offsets) > 0)
+                top = std::max(top, wall.Elevation() + wall.Height());
+        }
+    }
     return top;
 }
 

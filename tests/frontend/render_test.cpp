@@ -184,6 +184,34 @@ TEST_F(RenderTest, WithEffectsTheShadowMapIsDrawnFirstAndGivenToTheScene) {
     ExpectFrameLeavesTheStatesAsFound(true);
 }
 
+// The shadow pass is fitted to what the scene draws: an object high up anywhere else on the map
+// leaves the pass as it was, and the same object in the view widens it.
+TEST_F(RenderTest, TheShadowPassIsFittedToTheObjectsInTheViewAlone) {
+    Load(true, false);
+    StartEffects();
+    gfx::Surface* shadow = globalState.shadowMap->SurfaceLevel(0);
+    auto shadowViewport = [&] {
+        device->Present();
+        game.Render();
+        for (const gfx::DrawRecord& d : device->Draws())
+            if (d.state.renderTarget == shadow) return d.state.viewport;
+        ADD_FAILURE() << "no shadow pass";
+        return gfx::Viewport{};
+    };
+    const gfx::Viewport alone = shadowViewport();
+    Model model(*device, std::string(TV_FIXTURES) + "/world/colour_parts.x", globalState.textures);
+    Tank* tall = AddTank(0, 0, true);
+    tall->models.assign(1, &model);
+    const Camera& camera = globalState.camera;
+    tall->SetPosition(camera.viewMaxX + 40, 0, camera.viewMaxZ + 40);
+    tall->position.y = 0.5f * camera.position.y;
+    EXPECT_EQ(shadowViewport(), alone);
+    tall->SetPosition(camera.position.x, 0, camera.position.z);
+    tall->position.y = 0.5f * camera.position.y;
+    const gfx::Viewport inView = shadowViewport();
+    EXPECT_GT(inView.width * inView.height, alone.width * alone.height);
+}
+
 TEST_F(RenderTest, ObjectsDrawAfterTheWallsAndOnlyTanksInPlayShow) {
     Load(false, false);
     Model model(*device, std::string(TV_FIXTURES) + "/world/colour_parts.x", globalState.textures);

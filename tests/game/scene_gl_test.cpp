@@ -157,7 +157,9 @@ TEST_F(SceneGl, TheShadowPassDarkensTheGroundBehindThePanel) {
 
 // The shadow pass drawn only over the texels the view reads gives the frame of the whole map's
 // pass: panels at several heights, some near the view's edges and some beyond them casting
-// shadows into it, under a camera off the map's centre.
+// shadows into it, under a camera off the map's centre. The fit holds with the top of the
+// tallest panel of all and with the top of the tallest the view shows: a panel beyond the view
+// casts its shadow onto texels the view reads anyway.
 TEST_F(SceneGl, AShadowPassFittedToTheViewDrawsTheFrameOfTheWholeMap) {
     StartGame(true);
     ASSERT_TRUE(globalState.effectRendering);
@@ -173,21 +175,26 @@ TEST_F(SceneGl, AShadowPassFittedToTheViewDrawsTheFrameOfTheWholeMap) {
     globalState.camera.viewMaxZ = -4 + Camera::kHalfViewDepth * 100;
     const gfx::SurfaceData whole = Frame(false);
     const uint32_t wholeTexels = fittedTexels;
-    const gfx::SurfaceData fitted = Frame(true, 30);
-    EXPECT_LT(fittedTexels, wholeTexels) << "the fit leaves texels out";
-    int differing = 0, shadowed = 0;
-    for (uint32_t y = 0; y < kSize; ++y)
-        for (uint32_t x = 0; x < kSize; ++x) {
-            const uint32_t a = whole.Pixel(x, y), b = fitted.Pixel(x, y);
-            if ((a >> 8 & 0xFF) < 200) ++shadowed;
-            int most = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-            if (most > 2) ++differing;
-        }
-    EXPECT_GT(shadowed, 500) << "the scene has shadows to compare";
-    // Texels on a triangle's edge may fall the other way: a few pixels of a shadow's rim.
-    EXPECT_LE(differing, int(kSize * kSize / 1000));
+    uint32_t lastTexels = wholeTexels;
+    for (float top : {30.0f, 20.0f}) {
+        SCOPED_TRACE(top);
+        const gfx::SurfaceData fitted = Frame(true, top);
+        EXPECT_LT(fittedTexels, lastTexels) << "the fit leaves texels out, the more the lower the top";
+        lastTexels = fittedTexels;
+        int differing = 0, shadowed = 0;
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const uint32_t a = whole.Pixel(x, y), b = fitted.Pixel(x, y);
+                if ((a >> 8 & 0xFF) < 200) ++shadowed;
+                int most = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+                if (most > 2) ++differing;
+            }
+        EXPECT_GT(shadowed, 500) << "the scene has shadows to compare";
+        // Texels on a triangle's edge may fall the other way: a few pixels of a shadow's rim.
+        EXPECT_LE(differing, int(kSize * kSize / 1000));
+    }
 }
 
 TEST_F(SceneGl, WithoutTheEffectTheFrameIsDrawnFixedFunction) {

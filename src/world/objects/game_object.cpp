@@ -35,15 +35,31 @@ float HeadingOf(float dx, float dz) {
 
 float GameObject::HeadingTo(float x, float, float z) const { return HeadingOf(x - position.x, z - position.z); }
 
+namespace {
+
+// The offsets of an object's images, in periods: itself first.
+constexpr int kDrawnImages[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+// Within 5 units of the view rectangle.
+bool NearView(float x, float z, float x0, float z0, float x1, float z1) {
+    return x > x0 - 5 && x < x1 + 5 && z > z0 - 5 && z < z1 + 5;
+}
+
+}  // namespace
+
 void GameObject::DrawAtOffsetIfVisible(float x0, float z0, float x1, float z1, float dx, float dy, float dz) {
-    const float x = position.x + dx, z = position.z + dz;
-    if (x > x0 - 5 && x < x1 + 5 && z > z0 - 5 && z < z1 + 5) Render(dx, dy, dz);
+    if (NearView(position.x + dx, position.z + dz, x0, z0, x1, z1)) Render(dx, dy, dz);
 }
 
 void GameObject::DrawWrapped(float x0, float z0, float x1, float z1, float W) {
-    static constexpr int kImages[9][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (const auto& image : kImages)
+    for (const auto& image : kDrawnImages)
         DrawAtOffsetIfVisible(x0, z0, x1, z1, float(image[0]) * W, 0, float(image[1]) * W);
+}
+
+bool GameObject::AnyImageVisible(float x0, float z0, float x1, float z1, float W) const {
+    for (const auto& image : kDrawnImages)
+        if (NearView(position.x + float(image[0]) * W, position.z + float(image[1]) * W, x0, z0, x1, z1)) return true;
+    return false;
 }
 
 namespace {

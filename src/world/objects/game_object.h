@@ -60,6 +60,8 @@ public:
     void DrawAtOffsetIfVisible(float x0, float z0, float x1, float z1, float dx, float dy, float dz);
     // Draws the object and its eight images W apart.
     void DrawWrapped(float x0, float z0, float x1, float z1, float W);
+    // Whether DrawWrapped draws the object or one of its images.
+    bool AnyImageVisible(float x0, float z0, float x1, float z1, float W) const;
     // HitTest at the point and, on a wrap-around map, at its eight images: only the image in the
     // footprint box is tried, where the box is smaller than half the map.
     bool HitTestWrapped(float x, float y, float z) const;
