@@ -40,7 +40,7 @@ struct World {
     std::vector<Factory*> factories;
     std::vector<Volcano*> volcanoes;
     std::list<Ship*> ships;
-    std::list<Mineral*> minerals;
+    PooledList<Mineral*> minerals;
     std::list<Crate*> crates;
     std::list<GameObject*> projectiles;
     std::vector<std::unique_ptr<TankController>> controllers;

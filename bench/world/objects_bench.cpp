@@ -61,7 +61,7 @@ struct World : MapOwner {
     std::list<Base*> bases;
     std::vector<Factory*> factories;
     std::vector<Volcano*> volcanoes;
-    std::list<Mineral*> minerals;
+    PooledList<Mineral*> minerals;
 };
 
 void Tune() {

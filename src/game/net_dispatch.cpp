@@ -70,7 +70,7 @@ bool HasId(const List& list, int id) {
 }
 
 // Whether a projectile has the id: the batch gathers the ids once and keeps them up to date.
-bool ProjectileIdTaken(const std::list<Projectile*>& projectiles, peer::Batch& batch, int id) {
+bool ProjectileIdTaken(const PooledList<Projectile*>& projectiles, peer::Batch& batch, int id) {
     if (!batch.idsGathered) {
         for (const Projectile* p : projectiles) batch.ids.insert(p->id);
         batch.idsGathered = true;

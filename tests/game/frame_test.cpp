@@ -454,7 +454,7 @@ TEST_F(FrameTest, DeadParticleSystemsAreRemovedWhilePlaying) {
     EXPECT_EQ(game.particles.size(), 2u);
     game.state = GameState::Playing;
     game.Tick(5);
-    EXPECT_EQ(game.particles, std::list<ParticleSystem*>{alive});
+    EXPECT_EQ(game.particles, decltype(game.particles){alive});
 }
 
 TEST(HudMessageTest, MessagesExpireAfterTenSeconds) {

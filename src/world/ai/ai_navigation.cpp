@@ -62,7 +62,7 @@ bool TankController::Visible(const GameObject& object, const GameObject* ignore)
 std::optional<math::Vec3> TankController::SteeringForStep(float dt, const std::list<Turret*>& turrets,
                                                           const std::vector<Tank*>& tanks,
                                                           const std::vector<Volcano*>& volcanoes,
-                                                          const std::list<Mineral*>& gold,
+                                                          const PooledList<Mineral*>& gold,
                                                           const std::list<Base*>& bases,
                                                           const std::vector<Factory*>& factories,
                                                           const std::list<Ship*>& ships,
@@ -426,16 +426,17 @@ void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int 
         NavNode* node;
         float cost;
     };
-    static thread_local std::deque<Entry> queue;
+    // First in, first out: entries are taken from `head` on and appended at the end.
+    static thread_local std::vector<Entry> queue;
     queue.clear();
     queue.push_back({end, 0});
     end->searchCost = 0;
+    size_t head = 0;
     const NavNode* taken = nullptr;
     int takenCount = 0;
-    while (taken != start && !queue.empty()) {
+    while (taken != start && head < queue.size()) {
         if (takenCount++ >= kSearchLimit) return;
-        const Entry e = queue.front();
-        queue.pop_front();
+        const Entry e = queue[head++];
         taken = e.node;
         float step = 1;
         if (mode == kSafePath) {
@@ -454,7 +455,8 @@ void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int 
     // the graph has nodes goes round in circles, as on a graph whose links run one way only.
     const size_t walkLimit = std::min<size_t>(kSearchLimit, nodes.size());
     NavNode* current = start;
-    std::deque<NavNode*> walked;
+    static thread_local std::vector<NavNode*> walked;
+    walked.clear();
     while (walked.size() < walkLimit) {
         walked.push_back(current);
         NavNode* next = nullptr;
@@ -469,7 +471,8 @@ void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int 
         if (!next) return;
         if (next == end) {
             walked.push_back(end);
-            path = std::move(walked);
+            // Into the emptied path, whose storage stays.
+            path.assign(walked.begin(), walked.end());
             return;
         }
         current = next;
@@ -478,7 +481,7 @@ void TankController::FindPath(const math::Vec3& from, const math::Vec3& to, int 
 
 math::Vec3 TankController::ComputeSteering(const std::list<Turret*>& turrets, const std::vector<Tank*>& tanks,
                                            const std::list<Base*>& bases, const std::vector<Factory*>& factories,
-                                           const std::list<Ship*>& ships, const std::list<Mineral*>& gold,
+                                           const std::list<Ship*>& ships, const PooledList<Mineral*>& gold,
                                            const std::list<Crate*>& crates, const std::vector<Volcano*>& volcanoes) {
     math::Vec3 v;
     if (!tank || !map) return v;

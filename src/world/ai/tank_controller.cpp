@@ -291,7 +291,7 @@ void TankController::AimAtTarget() {
     if (kind == kFlamethrower && distSq > 2000) fire = false;
 }
 
-math::Vec3 TankController::SteerToPickup(const std::list<Mineral*>& gold, const std::list<Crate*>& crates,
+math::Vec3 TankController::SteerToPickup(const PooledList<Mineral*>& gold, const std::list<Crate*>& crates,
                                          const WeaponDef& weapon) const {
     if (!tank || !map) return {};
     const math::Vec3 P = tank->position;

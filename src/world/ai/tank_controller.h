@@ -65,7 +65,7 @@ public:
     // Turns the tank toward the target, with lead and aim error, and decides to fire.
     void AimAtTarget();
     // The pull toward the nearest better weapon crate or, failing that, the nearest gold nugget.
-    math::Vec3 SteerToPickup(const std::list<Mineral*>& gold, const std::list<Crate*>& crates,
+    math::Vec3 SteerToPickup(const PooledList<Mineral*>& gold, const std::list<Crate*>& crates,
                              const WeaponDef& weapon) const;
     // Marks the paths of incoming projectiles of other teams in freeGrid; whether any was marked.
     template <typename Projectiles>
@@ -83,7 +83,7 @@ public:
     template <typename Projectiles>
     void UpdateAi(float dt, const Projectiles& projectiles, const std::list<Turret*>& turrets,
                   const std::vector<Tank*>& tanks, const std::vector<Volcano*>& volcanoes,
-                  const std::list<Mineral*>& gold, const std::list<Base*>& bases,
+                  const PooledList<Mineral*>& gold, const std::list<Base*>& bases,
                   const std::vector<Factory*>& factories, const std::list<Ship*>& ships,
                   const std::list<Crate*>& crates);
     // A decision round: goal, raids, attacks, going home, defence, the target and building.
@@ -93,7 +93,7 @@ public:
     // The sum of the pushes and pulls of the objects around, the pickups and the path.
     math::Vec3 ComputeSteering(const std::list<Turret*>& turrets, const std::vector<Tank*>& tanks,
                                const std::list<Base*>& bases, const std::vector<Factory*>& factories,
-                               const std::list<Ship*>& ships, const std::list<Mineral*>& gold,
+                               const std::list<Ship*>& ships, const PooledList<Mineral*>& gold,
                                const std::list<Crate*>& crates, const std::vector<Volcano*>& volcanoes);
     // Picks the volcano worth most above `threshold` as the goal and a path to it.
     void ChooseGoalPoint(const std::vector<Volcano*>& volcanoes, double threshold);
@@ -158,7 +158,7 @@ private:
     std::optional<math::Vec3> SteeringForStep(float dt, const std::list<Turret*>& turrets,
                                               const std::vector<Tank*>& tanks,
                                               const std::vector<Volcano*>& volcanoes,
-                                              const std::list<Mineral*>& gold, const std::list<Base*>& bases,
+                                              const PooledList<Mineral*>& gold, const std::list<Base*>& bases,
                                               const std::vector<Factory*>& factories,
                                               const std::list<Ship*>& ships, const std::list<Crate*>& crates);
     // Dodging or the wobble, then the control vector.
@@ -211,7 +211,7 @@ int TankController::CountTeamMembers(const Objects& objects) const {
 template <typename Projectiles>
 void TankController::UpdateAi(float dt, const Projectiles& projectiles, const std::list<Turret*>& turrets,
                               const std::vector<Tank*>& tanks, const std::vector<Volcano*>& volcanoes,
-                              const std::list<Mineral*>& gold, const std::list<Base*>& bases,
+                              const PooledList<Mineral*>& gold, const std::list<Base*>& bases,
                               const std::vector<Factory*>& factories, const std::list<Ship*>& ships,
                               const std::list<Crate*>& crates) {
     const std::optional<math::Vec3> v =

@@ -2,11 +2,12 @@
 // operations that make the world wrap around: drawing an object at its images across the seam
 // and hit-testing a point against them.
 #pragma once
-#include <vector>
+#include <cstddef>
 
 #include "platform/math/angles.h"
 #include "platform/math/matrix.h"
 #include "platform/math/vector.h"
+#include "world/objects/block_pool.h"
 
 class GameMap;
 class Model;
@@ -36,6 +37,13 @@ inline constexpr float kTunedFrameStep = 2.4f;
 
 class GameObject {
 public:
+    // Entries of the model table; short, so their storage is kept for reuse like the objects'.
+    using ModelList = PooledVector<Model*>;
+
+    // Objects come and go all round (shots, nuggets): their storage is kept for the next one.
+    static void* operator new(std::size_t size) { return blockpool::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { blockpool::Give(p, size); }
+
     // Takes the next unique id. The owner is a unit id 0-7, or the complement ~t of a team or
     // colour t for what the map placed.
     GameObject(GameMap* map, int owner);
@@ -71,7 +79,7 @@ public:
     // Inside the footprint box (edges included), then strictly inside the radius in the ground plane.
     bool HitTestBoxRadius(float x, float y, float z) const;
 
-    std::vector<Model*> models;  // entries of the model table; not owned, null where there is none
+    ModelList models;  // entries of the model table; not owned, null where there is none
     GameMap* map;                // not owned
     math::Vec3 position;
     int team = 0;    // 0-7; the colour outside team games

@@ -111,7 +111,7 @@ void Ship::ResetReload() {
 
 void Ship::FindTarget(const std::vector<Tank*>& tanks, const std::list<Turret*>& turrets,
                       const std::list<Base*>& bases, const std::list<Ship*>& ships,
-                      const std::vector<Factory*>& factories, const std::list<Mineral*>& gold) {
+                      const std::vector<Factory*>& factories, const PooledList<Mineral*>& gold) {
     float best = searchRange * searchRange;
     auto enemy = [&](const GameObject& o, float) { return o.team != team; };
     auto seen = [&](const GameObject& o) { return map->IsPathClear(o.position, position, nullptr, nullptr); };
@@ -137,7 +137,7 @@ void Ship::FindTarget(const std::vector<Tank*>& tanks, const std::list<Turret*>&
 
 void Ship::Update(float dt, const std::vector<Tank*>& tanks, const std::list<Turret*>& turrets,
                   const std::list<Base*>& bases, const std::list<Ship*>& ships, const std::vector<Factory*>& factories,
-                  const std::list<Mineral*>& gold) {
+                  const PooledList<Mineral*>& gold) {
     age += dt;
     heading = WrapAngle(heading);
     if (cooldown > 0) cooldown -= dt;

@@ -41,7 +41,7 @@ public:
     // Wandering, turning, thrust and drift, and every so often the target search.
     void Update(float dt, const std::vector<Tank*>& tanks, const std::list<Turret*>& turrets,
                 const std::list<Base*>& bases, const std::list<Ship*>& ships, const std::vector<Factory*>& factories,
-                const std::list<Mineral*>& gold);
+                const PooledList<Mineral*>& gold);
 
     float reload = 0;
     int baseReload;  // before the kind's factor
@@ -69,5 +69,5 @@ private:
     void Bump();
     void FindTarget(const std::vector<Tank*>& tanks, const std::list<Turret*>& turrets, const std::list<Base*>& bases,
                     const std::list<Ship*>& ships, const std::vector<Factory*>& factories,
-                    const std::list<Mineral*>& gold);
+                    const PooledList<Mineral*>& gold);
 };

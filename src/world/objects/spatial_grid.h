@@ -3,15 +3,17 @@
 #pragma once
 #include <array>
 #include <cstddef>
-#include <list>
 #include <vector>
+
+#include "world/objects/block_pool.h"
 
 class GameMap;
 class GameObject;
 
 class SpatialGrid {
 public:
-    using Cell = std::list<GameObject*>;
+    // Objects move from cell to cell all the time: the nodes are kept for reuse.
+    using Cell = PooledList<GameObject*>;
 
     // N x N empty cells for the map.
     void Reset(const GameMap& map);

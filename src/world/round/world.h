@@ -10,6 +10,7 @@
 
 #include "platform/math/vector.h"
 #include "world/map/game_map.h"
+#include "world/objects/block_pool.h"
 #include "world/objects/magnet_fields.h"
 #include "world/objects/spatial_grid.h"
 #include "world/round/world_output.h"
@@ -135,13 +136,14 @@ public:
     Tank* localTank = nullptr;
 
     // --- The objects, owned. The tank index is the network unit id; controllers follow the tanks.
-    std::list<ParticleSystem*> particles;
+    // The lists made and emptied all round keep their nodes for reuse.
+    PooledList<ParticleSystem*> particles;
     std::list<Turret*> turrets;
     std::vector<Tank*> tanks;
     std::list<Ship*> ships;
-    std::list<Projectile*> projectiles;
+    PooledList<Projectile*> projectiles;
     std::vector<Volcano*> volcanoes;
-    std::list<Mineral*> minerals;
+    PooledList<Mineral*> minerals;
     std::list<Base*> bases;
     std::vector<Factory*> factories;
     std::list<FloatingText*> floatingTexts;

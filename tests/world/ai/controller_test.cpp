@@ -263,7 +263,7 @@ TEST_F(ControllerTest, APickupPullsTowardItselfAndABetterWeaponPullsHarder) {
     worse.seventhValue = 0;
     const WeaponDef& held = currentTuning.weapons[0];  // rank 1
     std::list<Crate*> crates{new Crate(map.get(), better, 10, 0, 0), new Crate(map.get(), worse, 5, 0, 0)};
-    std::list<Mineral*> gold{new Mineral(Mineral::AtRest{}, map.get(), nullptr, -10, 0, 0)};
+    PooledList<Mineral*> gold{new Mineral(Mineral::AtRest{}, map.get(), nullptr, -10, 0, 0)};
     const math::Vec3 toCrate = ai.SteerToPickup(gold, crates, held);
     EXPECT_NEAR(toCrate.x, 1500, 1e-2);  // 15000 / 100 along 10 units
     EXPECT_NEAR(toCrate.z, 0, 1e-4);

@@ -72,7 +72,7 @@ struct World {
     std::list<Base*> bases;
     std::vector<Factory*> factories;
     std::vector<Volcano*> volcanoes;
-    std::list<Mineral*> minerals;
+    PooledList<Mineral*> minerals;
 
 private:
     template <typename List, typename T>

@@ -144,10 +144,10 @@ TEST_F(ObjectsTest, ModelsComeFromTheTableByColourLevelAndKindAndOnlyFromIt) {
 
     Tank tank(map.get(), 0, 0, 0, 3, 3, 0);
     tank.SetWeapon(WeaponDef(4, "Rocket", 5, 1, 2, 3, 40, 0.5f, 6, 87, 72));
-    EXPECT_EQ(tank.models, std::vector<Model*>{at(75)});
+    EXPECT_EQ(tank.models, GameObject::ModelList{at(75)});
     Tank stray(map.get(), 0, 0, 0, 9, 9, 0);  // a colour no set has, as a record may bring
     stray.SetWeapon(WeaponDef(4, "Rocket", 5, 1, 2, 3, 40, 0.5f, 6, 87, 72));
-    EXPECT_EQ(stray.models, std::vector<Model*>{nullptr});
+    EXPECT_EQ(stray.models, GameObject::ModelList{nullptr});
 
     struct TurretCase {
         TurretKind kind;
@@ -164,7 +164,7 @@ TEST_F(ObjectsTest, ModelsComeFromTheTableByColourLevelAndKindAndOnlyFromIt) {
     };
     for (const TurretCase& c : turrets) {
         Turret t(map.get(), c.colour, 0, 0, 0, 0, 0, c.kind, c.armour, c.firepower, 0);
-        EXPECT_EQ(t.models, (std::vector<Model*>{c.top, c.bottom})) << int(c.kind) << " " << c.colour;
+        EXPECT_EQ(t.models, (GameObject::ModelList{c.top, c.bottom})) << int(c.kind) << " " << c.colour;
     }
 
     EXPECT_EQ(Base::TableModels(6), (Base::Models{at(80), at(50), at(52), at(53), at(54), at(55)}));
@@ -176,7 +176,7 @@ TEST_F(ObjectsTest, ModelsComeFromTheTableByColourLevelAndKindAndOnlyFromIt) {
     EXPECT_EQ(objmodels::Ship(2, 4), at(118));
     EXPECT_EQ(objmodels::Ship(3, 4), nullptr);
     EXPECT_EQ(objmodels::Ship(0, 8), nullptr);
-    EXPECT_EQ(Crate(map.get(), WeaponDef(), 0, 0, 0).models, std::vector<Model*>{at(170)});
+    EXPECT_EQ(Crate(map.get(), WeaponDef(), 0, 0, 0).models, GameObject::ModelList{at(170)});
     globalState.models = saved;
 }
 
