@@ -1,5 +1,16 @@
 #include "world/objects/block_pool.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+// A kept block is out of bounds to the sanitizer until it is handed out again, so a use after
+// delete is still caught.
+#define TV_HIDE_BLOCK(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TV_SHOW_BLOCK(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TV_HIDE_BLOCK(p, n) ((void)(p), (void)(n))
+#define TV_SHOW_BLOCK(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace blockpool {
 namespace {
 
@@ -24,8 +35,10 @@ struct Closer {
     bool armed = false;
     ~Closer() {
         closed = true;
-        for (Shelf& s : shelves) {
+        for (std::size_t c = 0; c < kClasses; ++c) {
+            Shelf& s = shelves[c];
             while (FreeBlock* b = s.head) {
+                TV_SHOW_BLOCK(b, (c + 1) * kGrain);
                 s.head = b->next;
                 ::operator delete(b);
             }
@@ -46,6 +59,7 @@ void* Take(std::size_t bytes) {
     const std::size_t c = ClassOf(bytes);
     Shelf& s = shelves[c];
     if (FreeBlock* b = s.head) {
+        TV_SHOW_BLOCK(b, (c + 1) * kGrain);
         s.head = b->next;
         --s.count;
         return b;
@@ -60,7 +74,8 @@ void Give(void* block, std::size_t bytes) noexcept {
         ::operator delete(block);
         return;
     }
-    Shelf& s = shelves[ClassOf(bytes)];
+    const std::size_t c = ClassOf(bytes);
+    Shelf& s = shelves[c];
     if (s.count >= kKeptPerClass) {
         ::operator delete(block);
         return;
@@ -71,6 +86,7 @@ void Give(void* block, std::size_t bytes) noexcept {
     b->next = s.head;
     s.head = b;
     ++s.count;
+    TV_HIDE_BLOCK(b, (c + 1) * kGrain);
 }
 
 }  // namespace blockpool
