@@ -31,11 +31,27 @@ namespace {
 
 using gfx::RenderState;
 
+// A 4 x 4 TGA with alpha: an opaque ring around a clear middle.
+std::string BorderTga() {
+    std::string file(18, '\0');
+    file[2] = 2;  // true colour
+    file[12] = 4, file[14] = 4;
+    file[16] = 32, file[17] = 8;  // eight bits of alpha
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool ring = x == 0 || y == 0 || x == 3 || y == 3;
+            file += std::string{char(0x40), char(0x40), char(0x40), char(ring ? 0xFF : 0)};
+        }
+    return file;
+}
+
 class RenderTest : public tvtest::GameFixture {
 protected:
     RenderTest() {
-        for (int t : {0, 3, 5, 8, 9, 25, 84, 97, 99})
+        for (int t : {0, 3, 5, 8, 9, 25, 84, 99})
             dir.Write("Textures/" + std::string(TextureTableFiles()[size_t(t)]), tvtest::Tga(4, 4, 0x204060));
+        // The minimap's overlay is a border over the map, see-through inside.
+        dir.Write("Textures/" + std::string(TextureTableFiles()[97]), BorderTga());
         for (const char* wall : {"walls/stone.jpg", "walls/slate.jpg", "walls/brick.jpg", "backgrounds/sand_wrap.jpg"})
             dir.Write(std::string("Textures/") + wall, tvtest::Tga(4, 4, 0x806040));
         game.LoadTextures();
@@ -349,7 +365,8 @@ TEST_F(RenderTest, OnlyAScrollingMapWithALocalTankShowsTheMinimap) {
 
 // The minimap's blips, backing then colour for each tank and then each base, in as few draws as
 // the picture allows: one per texture, unless a blip's backing covers part of an earlier blip's
-// colour. The backings of the other blips and their colours still share the first draws.
+// colour. The backings of the other blips and their colours still share the first draws. (The
+// pictures here are opaque but for the overlay's see-through middle.)
 TEST_F(RenderTest, TheMinimapDrawsEachTextureOnceWhereNoBlipCoversAnEarlierOnesColour) {
     struct Case {
         float base3x;  // the player's base; the player's tank is at x -20
@@ -359,6 +376,8 @@ TEST_F(RenderTest, TheMinimapDrawsEachTextureOnceWhereNoBlipCoversAnEarlierOnesC
         // Its backing covers the right half of the tank's colour: it and the base's colour come
         // after it, in draws of their own.
         {-17, {84, 96, 25, 25, 25, 3, 5, 5, 25, 3, 97, 0}},
+        // It covers all of the tank's blip: the tank's backing and colour, hidden, are left out.
+        {-19, {84, 96, 25, 25, 25, 3, 5, 5, 97, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base3x);

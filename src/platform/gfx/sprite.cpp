@@ -106,9 +106,25 @@ void Sprite::SetSpriteStates() {
     d.SetVertexFormat(kFormatScreenColorTex);
 }
 
+namespace {
+
+// A sprite that paints over every pixel it covers, whatever was there: drawn without blending, or
+// of a texture without alpha at full opacity.
+bool Opaque(const Texture& texture, Color color, uint32_t flags) {
+    return !(flags & kSpriteAlphaBlend) || ((color >> 24) == 0xFF && texture.GetFormat() == Format::X8R8G8B8);
+}
+
+// A quad whose edges run along the screen's axes: it covers the pixels of its bounds.
+bool AxisAligned(const std::array<VertexScreenColorTex, 4>& q) {
+    return q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x;
+}
+
+}  // namespace
+
 void Sprite::GroupItems() {
     groups_.clear();
     next_.assign(items_.size(), kNoItem);
+    hidden_.assign(items_.size(), 0);
     boxes_.resize(items_.size());
     auto overlap = [](float x0, float y0, float x1, float y1, const std::array<float, 4>& b) {
         return x0 < b[2] && b[0] < x1 && y0 < b[3] && b[1] < y1;
@@ -121,6 +137,9 @@ void Sprite::GroupItems() {
             y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
         }
         boxes_[i] = {x0, y0, x1, y1};
+        // An opaque rectangle hides the earlier sprites inside it: they are left out rather than
+        // keep it from joining its texture's group.
+        const bool hides = Opaque(*item.texture, item.quad[0].color, flags_) && AxisAligned(item.quad);
         // The group the item joins: the last one without sorting; with sorting the one of its
         // texture; keeping overlaps, the earliest one of its texture that it reaches without
         // passing a group with a sprite that it covers some pixels of (a group's bounds first,
@@ -128,7 +147,7 @@ void Sprite::GroupItems() {
         // the item for the sprites that come after it and cover it.
         size_t join = groups_.size();
         for (size_t g = groups_.size(); g-- > 0;) {
-            const Group& group = groups_[g];
+            Group& group = groups_[g];
             if (group.texture == item.texture) {
                 join = g;
                 if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;
@@ -137,8 +156,16 @@ void Sprite::GroupItems() {
             if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;
             if (!overlap(x0, y0, x1, y1, {group.x0, group.y0, group.x1, group.y1})) continue;
             bool covered = false;
-            for (uint32_t j = group.first; j != kNoItem && !covered; j = next_[j])
-                covered = overlap(x0, y0, x1, y1, boxes_[j]);
+            for (uint32_t j = group.first; j != kNoItem && !covered; j = next_[j]) {
+                if (hidden_[j] || !overlap(x0, y0, x1, y1, boxes_[j])) continue;
+                const std::array<float, 4>& b = boxes_[j];
+                if (hides && x0 <= b[0] && y0 <= b[1] && b[2] <= x1 && b[3] <= y1 && AxisAligned(items_[j].quad)) {
+                    hidden_[j] = 1;
+                    --group.count;
+                    continue;
+                }
+                covered = true;
+            }
             if (covered) break;
         }
         if (join == groups_.size()) {
@@ -158,7 +185,9 @@ bool Sprite::Flush() {
     if (!begun_) return false;
     if (items_.empty()) return true;
     GroupItems();
-    const uint32_t bytes = uint32_t(items_.size() * 6 * sizeof(VertexScreenColorTex));
+    uint32_t shown = 0;
+    for (const Group& group : groups_) shown += group.count;
+    const uint32_t bytes = uint32_t(shown * 6 * sizeof(VertexScreenColorTex));
     if (!buffer_ || buffer_->Size() < bytes) {
         const uint32_t old = buffer_ ? buffer_->Size() : 0;
         buffer_.reset();
@@ -172,6 +201,7 @@ bool Sprite::Flush() {
     if (!v) return items_.clear(), false;
     for (const Group& group : groups_) {
         for (uint32_t i = group.first; i != kNoItem; i = next_[i]) {
+            if (hidden_[i]) continue;
             const auto& q = items_[i].quad;
             *v++ = q[0], *v++ = q[1], *v++ = q[2], *v++ = q[0], *v++ = q[2], *v++ = q[3];
         }
@@ -181,16 +211,16 @@ bool Sprite::Flush() {
     device_.SetStreamSource(buffer_.get(), 0, sizeof(VertexScreenColorTex));
     bool ok = true;
     uint32_t start = 0;
-    for (const Group& group : groups_) {
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
+        if (group.count == 0) continue;  // every sprite of it hidden
         device_.SetTexture(0, group.texture);
         ok = device_.DrawPrimitive(PrimitiveType::TriangleList, 6 * start, 2 * group.count) && ok;
         ++counters.spriteBatches;
+        ++counters.spriteGroups;
         start += group.count;
-    }
-    counters.spriteGroups += groups_.size();
-    for (size_t g = 0; g < groups_.size(); ++g) {
         bool first = true;
-        for (size_t h = 0; h < g && first; ++h) first = groups_[h].texture != groups_[g].texture;
+        for (size_t h = 0; h < g && first; ++h) first = groups_[h].count == 0 || groups_[h].texture != group.texture;
         counters.spriteTextures += first;
     }
     items_.clear();

@@ -16,7 +16,9 @@ enum SpriteFlags : uint32_t {
     kSpriteAlphaBlend = 1u << 0,   // blend by the texel alpha times the colour's alpha
     kSpriteSortTexture = 1u << 1,  // draw the batch grouped by texture
     // Grouped by texture too, but a sprite never moves past one it overlaps on the screen, so
-    // the picture is the one drawn in the order given.
+    // the picture is the one drawn in the order given. A sprite that a later opaque one (drawn
+    // without blending, or of an X8R8G8B8 texture at full opacity), both along the screen's axes,
+    // covers whole is left out where it would keep that one from its texture's group.
     kSpriteGroupTextureKeepOverlaps = 1u << 2,
 };
 
@@ -58,7 +60,8 @@ private:
         const Texture* texture;
         std::array<VertexScreenColorTex, 4> quad;
     };
-    // Items of one texture drawn together, linked through next_, and their screen bounds.
+    // Items of one texture drawn together, linked through next_, how many of them are drawn (not
+    // hidden), and their screen bounds.
     struct Group {
         const Texture* texture;
         uint32_t first, last, count;
@@ -75,6 +78,7 @@ private:
     std::vector<Item> items_;
     std::vector<Group> groups_;
     std::vector<uint32_t> next_;
+    std::vector<uint8_t> hidden_;  // left out: a later opaque sprite covers all of it
     std::vector<std::array<float, 4>> boxes_;  // each item's screen bounds x0, y0, x1, y1
     std::unique_ptr<VertexBuffer> buffer_;
     std::unique_ptr<StateBlock> saved_;

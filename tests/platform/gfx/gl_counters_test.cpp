@@ -102,42 +102,58 @@ TEST_F(GlCounters, AnEffectUploadsOnlyTheParametersThatChangedForItsProgram) {
     EXPECT_EQ(Draw("Inverted", [&] { effect->SetFloat("gain", 0.0f); }), 1u);
 }
 
-// Half-transparent sprites, some overlapping, drawn once sprite by sprite and once as one pending
-// batch: the same pixels, in fewer draws. Scattered squares of three textures; and blips as the
-// minimap draws them, a backing then a colour for each of four tanks and then three bases, where
-// two tanks' colours lie partly under their bases' backings (the fewest draws that keep the
-// picture: one per texture, and the backing and the first colour once more).
+// Sprites, some overlapping, drawn once sprite by sprite and once as one pending batch: the same
+// pixels, in fewer draws. Half-transparent scattered squares of three textures; half-transparent
+// blips as the minimap draws them, a backing then a colour for each of four tanks and then three
+// bases, where two tanks' colours lie partly under their bases' backings (the fewest draws that
+// keep the picture: one per texture, and the backing and the first colour once more); and opaque
+// blips, where one base's backing hides a tank's blip whole, which is left out.
 TEST_F(GlTest, ABatchOfSpritesGroupedByTextureDrawsThePictureOfOneByOne) {
-    std::vector<std::unique_ptr<Texture>> textures;
-    for (Color c : {0x80FF0000u, 0xC000FF00u, 0x600000FFu, 0xE0FFFF00u})
-        textures.push_back(MakeTexture(4, 4, std::vector<Color>(16, c)));
+    std::vector<std::unique_ptr<Texture>> see, opaque;
+    for (Color c : {0x80FF0000u, 0xC000FF00u, 0x600000FFu, 0xE0FFFF00u}) {
+        see.push_back(MakeTexture(4, 4, std::vector<Color>(16, c)));
+        opaque.push_back(MakeTexture(4, 4, std::vector<Color>(16, c), Format::X8R8G8B8));
+    }
     struct Placed {
         int texture;
         float x, y, size;
     };
     struct Layout {
         const char* name;
+        bool opaque;
         std::vector<Placed> sprites;
         uint64_t draws;
     };
-    Layout scattered{"scattered", {}, 7};
+    Layout scattered{"scattered", false, {}, 7};
     for (int i = 0; i < 24; ++i)
         scattered.sprites.push_back({i % 3, float((i * 7) % 50), float((i * 11) % 50), float(6 + i % 9)});
-    Layout blips{"blips", {}, 6};
-    auto blip = [&](float x, float y, int colour, float backing, float dot) {
-        blips.sprites.push_back({0, x - backing / 2, y - backing / 2, backing});
-        blips.sprites.push_back({colour, x - dot / 2, y - dot / 2, dot});
+    auto blips = [](const char* name, bool opaque, std::initializer_list<std::tuple<int, int, int>> tanks,
+                    std::initializer_list<std::tuple<int, int, int>> bases, uint64_t draws) {
+        Layout layout{name, opaque, {}, draws};
+        auto blip = [&](float x, float y, int colour, float backing, float dot) {
+            layout.sprites.push_back({0, x - backing / 2, y - backing / 2, backing});
+            layout.sprites.push_back({colour, x - dot / 2, y - dot / 2, dot});
+        };
+        for (auto [x, y, colour] : tanks) blip(float(x), float(y), colour, 6, 4);
+        for (auto [x, y, colour] : bases) blip(float(x), float(y), colour, 10, 6);
+        return layout;
     };
-    for (auto [x, y, colour] : {std::tuple{10, 10, 1}, {30, 12, 2}, {50, 40, 3}, {20, 50, 1}}) blip(x, y, colour, 6, 4);
-    for (auto [x, y, colour] : {std::tuple{14, 12, 1}, {45, 15, 2}, {50, 48, 3}}) blip(x, y, colour, 10, 6);
+    const Layout layouts[] = {
+        scattered,
+        blips("blips", false, {{10, 10, 1}, {30, 12, 2}, {50, 40, 3}, {20, 50, 1}}, {{14, 12, 1}, {45, 15, 2}, {50, 48, 3}},
+              6),
+        blips("opaque blips", true, {{10, 10, 1}, {30, 12, 2}, {50, 40, 3}, {20, 50, 1}},
+              {{11, 10, 1}, {34, 15, 2}, {45, 20, 3}}, 6),
+    };
 
     const Rect src{0, 0, 4, 4};
     device->SetRenderState(RenderState::ZEnable, false);
-    for (const Layout& layout : {scattered, blips}) {
+    for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.name);
         auto draw = [&](Sprite& sprite, const Placed& p) {
             sprite.SetTransform(math::Scaling(p.size / 4, p.size / 4, 1) * math::Translation(p.x, p.y, 0));
-            sprite.Draw(textures[size_t(p.texture)].get(), &src, nullptr, nullptr, 0xB0FFFFFF);
+            sprite.Draw((layout.opaque ? opaque : see)[size_t(p.texture)].get(), &src, nullptr, nullptr,
+                        layout.opaque ? 0xFFFFFFFF : 0xB0FFFFFF);
         };
         Sprite sprite(*device);
         device->Clear(kClearTarget, 0xFF202020, 1, 0);

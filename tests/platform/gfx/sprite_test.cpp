@@ -182,6 +182,62 @@ TEST(Sprite, KeepingOverlapsGroupsByTextureOnlyPastSpritesItDoesNotCover) {
     }
 }
 
+// A sprite that a later one paints over whole is left out where it would keep that one from its
+// texture's group; only a sprite that paints every pixel it covers, along the screen's axes, hides
+// another: drawn without blending, or of a texture without alpha at full opacity.
+TEST(Sprite, ASpriteThatALaterOpaqueOneCoversWholeIsLeftOut) {
+    auto h = CreateHeadlessDevice();
+    auto x1 = h->CreateTexture(8, 8, 1, kUsageNone, Format::X8R8G8B8, Pool::Managed);
+    auto x2 = h->CreateTexture(8, 8, 1, kUsageNone, Format::X8R8G8B8, Pool::Managed);
+    auto a1 = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
+    const Texture *X = x1.get(), *Y = x2.get(), *A = a1.get();
+    struct Over {
+        const Texture* t;
+        float x0, x1;
+        Color colour;
+        float turn;  // radians about the sprite's middle
+    };
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        std::vector<Over> sprites;
+        std::vector<std::pair<const Texture*, uint32_t>> draws;
+    };
+    constexpr uint32_t kBlend = kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps;
+    const Case cases[] = {
+        {"opaque", kBlend, {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {X, 2, 8, 0xFFFFFFFF, 0}}, {{X, 2}}},
+        {"covered in part", kBlend, {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {X, 5, 12, 0xFFFFFFFF, 0}},
+         {{X, 1}, {Y, 1}, {X, 1}}},
+        {"a little transparent", kBlend,
+         {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {X, 2, 8, 0xFEFFFFFF, 0}}, {{X, 1}, {Y, 1}, {X, 1}}},
+        {"a texture with alpha", kBlend,
+         {{A, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {A, 2, 8, 0xFFFFFFFF, 0}}, {{A, 1}, {Y, 1}, {A, 1}}},
+        {"no blending", kSpriteGroupTextureKeepOverlaps,
+         {{A, 0, 10, 0x80FFFFFF, 0}, {Y, 3, 7, 0x80FFFFFF, 0}, {A, 2, 8, 0x80FFFFFF, 0}}, {{A, 2}}},
+        // Its bounds hold the other, its corners turned away do not.
+        {"turned", kBlend, {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 1.5f, 8.5f, 0xFFFFFFFF, 0}, {X, 1, 9, 0xFFFFFFFF, 0.7f}},
+         {{X, 1}, {Y, 1}, {X, 1}}},
+    };
+    const Rect src{0, 0, 8, 8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h->Present();
+        Sprite sprite(*h);
+        ASSERT_TRUE(sprite.Begin(c.flags));
+        for (const Over& p : c.sprites) {
+            // A square from x0 to x1 around the row 5, turned about its middle.
+            const float size = p.x1 - p.x0;
+            const math::Vec2 scaling{size / 8, size / 8}, centre{size / 2, size / 2}, translation{p.x0, 5 - size / 2};
+            sprite.SetTransform(math::Transformation2D(nullptr, 0, &scaling, &centre, p.turn, &translation));
+            sprite.Draw(p.t, &src, nullptr, nullptr, p.colour);
+        }
+        sprite.End();
+        std::vector<std::pair<const Texture*, uint32_t>> draws;
+        for (const DrawRecord& r : h->Draws()) draws.push_back({r.state.textures[0], r.call.primitiveCount / 2});
+        EXPECT_EQ(draws, c.draws);
+    }
+}
+
 TEST(Sprite, APendingBatchIsDrawnBeforeTheDeviceChangesUnderIt) {
     auto h = CreateHeadlessDevice();
     auto a = h->CreateTexture(8, 8, 1, kUsageNone, Format::A8R8G8B8, Pool::Managed);
