@@ -376,8 +376,8 @@ TEST_F(RenderTest, TheMinimapDrawsEachTextureOnceWhereNoBlipCoversAnEarlierOnesC
         // Its backing covers the right half of the tank's colour: it and the base's colour come
         // after it, in draws of their own.
         {-17, {84, 96, 25, 25, 25, 3, 5, 5, 25, 3, 97, 0}},
-        // It covers all of the tank's blip: the tank's backing and colour, hidden, are left out.
-        {-19, {84, 96, 25, 25, 25, 3, 5, 5, 97, 0}},
+        // It covers all of the tank's blip: the tank's colour, hidden, is left out.
+        {-19, {84, 96, 25, 25, 25, 25, 3, 5, 5, 97, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.base3x);

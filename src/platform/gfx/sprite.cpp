@@ -150,7 +150,7 @@ void Sprite::GroupItems() {
             Group& group = groups_[g];
             if (group.texture == item.texture) {
                 join = g;
-                if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;
+                if (!(flags_ & kSpriteGroupTextureKeepOverlaps) || !group.textureBefore) break;
             }
             if (flags_ & kSpriteSortTexture) continue;
             if (!(flags_ & kSpriteGroupTextureKeepOverlaps)) break;
@@ -169,7 +169,9 @@ void Sprite::GroupItems() {
             if (covered) break;
         }
         if (join == groups_.size()) {
-            groups_.push_back({item.texture, i, i, 1, x0, y0, x1, y1});
+            bool textureBefore = false;
+            for (size_t g = 0; g < groups_.size() && !textureBefore; ++g) textureBefore = groups_[g].texture == item.texture;
+            groups_.push_back({item.texture, i, i, 1, textureBefore, x0, y0, x1, y1});
             continue;
         }
         Group& group = groups_[join];

@@ -61,10 +61,11 @@ private:
         std::array<VertexScreenColorTex, 4> quad;
     };
     // Items of one texture drawn together, linked through next_, how many of them are drawn (not
-    // hidden), and their screen bounds.
+    // hidden), whether a group before it has its texture, and their screen bounds.
     struct Group {
         const Texture* texture;
         uint32_t first, last, count;
+        bool textureBefore;
         float x0, y0, x1, y1;
     };
     void SetSpriteStates();
