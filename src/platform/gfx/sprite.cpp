@@ -129,6 +129,17 @@ void Sprite::GroupItems() {
     auto overlap = [](float x0, float y0, float x1, float y1, const std::array<float, 4>& b) {
         return x0 < b[2] && b[0] < x1 && y0 < b[3] && b[1] < y1;
     };
+    // A sprite covers what it lies over only where the depth test lets all of it through: with no
+    // test, or one that passes everything, or one that passes a depth equal to what it passed
+    // before when every sprite of the batch lies at one depth.
+    bool oneDepth = true;
+    for (const Item& item : items_)
+        for (const VertexScreenColorTex& v : item.quad) oneDepth = oneDepth && v.z == items_[0].quad[0].z;
+    const auto depthTest = CompareFunc(device_.GetRenderState(RenderState::ZFunc));
+    const bool depthKeepsCover =
+        !device_.GetRenderState(RenderState::ZEnable) || depthTest == CompareFunc::Always ||
+        (oneDepth && (depthTest == CompareFunc::LessEqual || depthTest == CompareFunc::Equal ||
+                      depthTest == CompareFunc::GreaterEqual));
     for (uint32_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
         float x0 = item.quad[0].x, y0 = item.quad[0].y, x1 = x0, y1 = y0;
@@ -139,7 +150,7 @@ void Sprite::GroupItems() {
         boxes_[i] = {x0, y0, x1, y1};
         // An opaque rectangle hides the earlier sprites inside it: they are left out rather than
         // keep it from joining its texture's group.
-        const bool hides = Opaque(*item.texture, item.quad[0].color, flags_) && AxisAligned(item.quad);
+        const bool hides = depthKeepsCover && Opaque(*item.texture, item.quad[0].color, flags_) && AxisAligned(item.quad);
         // The group the item joins: the last one without sorting; with sorting the one of its
         // texture; keeping overlaps, the earliest one of its texture that it reaches without
         // passing a group with a sprite that it covers some pixels of (a group's bounds first,

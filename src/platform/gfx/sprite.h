@@ -18,7 +18,8 @@ enum SpriteFlags : uint32_t {
     // Grouped by texture too, but a sprite never moves past one it overlaps on the screen, so
     // the picture is the one drawn in the order given. A sprite that a later opaque one (drawn
     // without blending, or of an X8R8G8B8 texture at full opacity), both along the screen's axes,
-    // covers whole is left out where it would keep that one from its texture's group.
+    // covers whole is left out where it would keep that one from its texture's group, unless the
+    // depth test could keep some of the later one out.
     kSpriteGroupTextureKeepOverlaps = 1u << 2,
 };
 

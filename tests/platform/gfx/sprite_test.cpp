@@ -184,7 +184,8 @@ TEST(Sprite, KeepingOverlapsGroupsByTextureOnlyPastSpritesItDoesNotCover) {
 
 // A sprite that a later one paints over whole is left out where it would keep that one from its
 // texture's group; only a sprite that paints every pixel it covers, along the screen's axes, hides
-// another: drawn without blending, or of a texture without alpha at full opacity.
+// another: drawn without blending, or of a texture without alpha at full opacity, and through a
+// depth test that lets all of it through.
 TEST(Sprite, ASpriteThatALaterOpaqueOneCoversWholeIsLeftOut) {
     auto h = CreateHeadlessDevice();
     auto x1 = h->CreateTexture(8, 8, 1, kUsageNone, Format::X8R8G8B8, Pool::Managed);
@@ -194,34 +195,42 @@ TEST(Sprite, ASpriteThatALaterOpaqueOneCoversWholeIsLeftOut) {
     struct Over {
         const Texture* t;
         float x0, x1;
-        Color colour;
-        float turn;  // radians about the sprite's middle
+        Color colour = 0xFFFFFFFF;
+        float turn = 0;  // radians about the sprite's middle
+        float z = 0;
     };
     struct Case {
         const char* name;
         uint32_t flags;
         std::vector<Over> sprites;
         std::vector<std::pair<const Texture*, uint32_t>> draws;
+        bool depthTest = false;
+        CompareFunc depthFunc = CompareFunc::LessEqual;
     };
     constexpr uint32_t kBlend = kSpriteAlphaBlend | kSpriteGroupTextureKeepOverlaps;
+    const std::vector<std::pair<const Texture*, uint32_t>> hidden{{X, 2}}, kept{{X, 1}, {Y, 1}, {X, 1}};
     const Case cases[] = {
-        {"opaque", kBlend, {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {X, 2, 8, 0xFFFFFFFF, 0}}, {{X, 2}}},
-        {"covered in part", kBlend, {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {X, 5, 12, 0xFFFFFFFF, 0}},
-         {{X, 1}, {Y, 1}, {X, 1}}},
-        {"a little transparent", kBlend,
-         {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {X, 2, 8, 0xFEFFFFFF, 0}}, {{X, 1}, {Y, 1}, {X, 1}}},
-        {"a texture with alpha", kBlend,
-         {{A, 0, 10, 0xFFFFFFFF, 0}, {Y, 3, 7, 0xFFFFFFFF, 0}, {A, 2, 8, 0xFFFFFFFF, 0}}, {{A, 1}, {Y, 1}, {A, 1}}},
-        {"no blending", kSpriteGroupTextureKeepOverlaps,
-         {{A, 0, 10, 0x80FFFFFF, 0}, {Y, 3, 7, 0x80FFFFFF, 0}, {A, 2, 8, 0x80FFFFFF, 0}}, {{A, 2}}},
+        {"opaque", kBlend, {{X, 0, 10}, {Y, 3, 7}, {X, 2, 8}}, hidden},
+        {"covered in part", kBlend, {{X, 0, 10}, {Y, 3, 7}, {X, 5, 12}}, kept},
+        {"a little transparent", kBlend, {{X, 0, 10}, {Y, 3, 7}, {X, 2, 8, 0xFEFFFFFF}}, kept},
+        {"a texture with alpha", kBlend, {{A, 0, 10}, {Y, 3, 7}, {A, 2, 8}}, {{A, 1}, {Y, 1}, {A, 1}}},
+        {"no blending", kSpriteGroupTextureKeepOverlaps, {{A, 0, 10, 0x80FFFFFF}, {Y, 3, 7, 0x80FFFFFF}, {A, 2, 8, 0x80FFFFFF}},
+         {{A, 2}}},
         // Its bounds hold the other, its corners turned away do not.
-        {"turned", kBlend, {{X, 0, 10, 0xFFFFFFFF, 0}, {Y, 1.5f, 8.5f, 0xFFFFFFFF, 0}, {X, 1, 9, 0xFFFFFFFF, 0.7f}},
-         {{X, 1}, {Y, 1}, {X, 1}}},
+        {"turned", kBlend, {{X, 0, 10}, {Y, 1.5f, 8.5f}, {X, 1, 9, 0xFFFFFFFF, 0.7f}}, kept},
+        // A test that passes as much at one depth as before lets the later one over the first.
+        {"one depth", kBlend, {{X, 0, 10}, {Y, 3, 7}, {X, 2, 8}}, hidden, true},
+        {"one depth, passed only nearer", kBlend, {{X, 0, 10}, {Y, 3, 7}, {X, 2, 8}}, kept, true, CompareFunc::Less},
+        {"nearer", kBlend, {{X, 0, 10}, {Y, 3, 7, 0xFFFFFFFF, 0, 0.2f}, {X, 2, 8, 0xFFFFFFFF, 0, 0.5f}}, kept, true},
+        {"any depth passes", kBlend, {{X, 0, 10}, {Y, 3, 7, 0xFFFFFFFF, 0, 0.2f}, {X, 2, 8, 0xFFFFFFFF, 0, 0.5f}}, hidden,
+         true, CompareFunc::Always},
     };
     const Rect src{0, 0, 8, 8};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         h->Present();
+        h->SetRenderState(RenderState::ZEnable, c.depthTest);
+        h->SetRenderState(RenderState::ZFunc, c.depthFunc);
         Sprite sprite(*h);
         ASSERT_TRUE(sprite.Begin(c.flags));
         for (const Over& p : c.sprites) {
@@ -229,7 +238,8 @@ TEST(Sprite, ASpriteThatALaterOpaqueOneCoversWholeIsLeftOut) {
             const float size = p.x1 - p.x0;
             const math::Vec2 scaling{size / 8, size / 8}, centre{size / 2, size / 2}, translation{p.x0, 5 - size / 2};
             sprite.SetTransform(math::Transformation2D(nullptr, 0, &scaling, &centre, p.turn, &translation));
-            sprite.Draw(p.t, &src, nullptr, nullptr, p.colour);
+            const math::Vec3 depth{0, 0, p.z};
+            sprite.Draw(p.t, &src, nullptr, &depth, p.colour);
         }
         sprite.End();
         std::vector<std::pair<const Texture*, uint32_t>> draws;
