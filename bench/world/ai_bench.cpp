@@ -5,6 +5,7 @@
 // free-grid refresh, aiming and the projectile scan), rounds included as they fall due.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <list>
 #include <memory>
 #include <vector>
@@ -24,6 +25,18 @@
 
 namespace {
 
+// Something in flight, as the computer players' projectile scan sees it.
+class Shot : public GameObject {
+public:
+    Shot(GameMap* map, int team, math::Vec3 at, math::Vec3 v) : GameObject(map, 0) {
+        kind = ObjectKind::Projectile;
+        this->team = team;
+        position = at;
+        velocity = v;
+    }
+    bool HitTest(float, float, float) const override { return false; }
+};
+
 struct World {
     ~World() {
         for (auto* o : tanks) delete o;
@@ -31,6 +44,7 @@ struct World {
         for (auto* o : bases) delete o;
         for (auto* o : factories) delete o;
         for (auto* o : volcanoes) delete o;
+        for (auto* o : projectiles) delete o;
     }
 
     std::unique_ptr<GameMap> map;
@@ -128,6 +142,53 @@ void BM_AiStepOfSevenComputerTanks(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_AiStepOfSevenComputerTanks)->Unit(benchmark::kMicrosecond);
+
+// The same among 300 shots in flight (the world step's named load), fired from around each tank
+// by the other colours at speed 1 in every direction, each flying on for 30 steps of 2.4 and
+// then fired afresh: a hard player's scan marks the way of those within its reach.
+void BM_AiStepOfSevenComputerTanksAmongShots(benchmark::State& state) {
+    constexpr int kShots = 300, kFlight = 30;
+    constexpr float kDt = 2.4f;
+    os::Random placing(11);
+    int step = 0;
+    double inReach = 0, steps = 0;
+    RunOnTheLargestMap(state, [&](World& w) {
+        if (w.projectiles.empty()) {
+            for (auto& c : w.controllers) c->personality = kPlayerHard;
+            for (int i = 0; i < kShots; ++i) w.projectiles.push_back(new Shot(w.map.get(), 0, {}, {}));
+        }
+        state.PauseTiming();
+        int i = 0;
+        for (GameObject* shot : w.projectiles) {
+            // Each shot's flight starts at its own step, so some start afresh every step.
+            if ((step + i) % kFlight == 0) {
+                const Tank* near = w.tanks[size_t(i) % w.tanks.size()];
+                const float a = float(placing.Next() % 6283) * 0.001f, d = float(placing.Next() % 60);
+                shot->team = int(size_t(i) / w.tanks.size()) % 8;
+                shot->position = near->position + math::Vec3(d * std::cos(a), 1, d * std::sin(a));
+                const float b = float(placing.Next() % 6283) * 0.001f;
+                shot->velocity = {std::sin(b), 0, std::cos(b)};
+            } else {
+                shot->position += kDt * shot->velocity;
+            }
+            ++i;
+        }
+        for (const Tank* t : w.tanks)
+            for (const GameObject* p : w.projectiles)
+                inReach += p->team != t->team &&
+                           w.map->DistanceSq(p->position.x, p->position.z, t->position.x, t->position.z) < 1000;
+        ++steps;
+        ++step;
+        state.ResumeTiming();
+        for (auto& c : w.controllers) {
+            c->UpdateAi(kDt, w.projectiles, w.turrets, w.tanks, w.volcanoes, w.minerals, w.bases, w.factories,
+                        w.ships, w.crates);
+            benchmark::DoNotOptimize(c->tank->control);
+        }
+    });
+    state.counters["shots_in_reach"] = inReach / std::max(steps, 1.0);
+}
+BENCHMARK(BM_AiStepOfSevenComputerTanksAmongShots)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// One world step under a held load: 8 tanks in play, 60 ships, 40 turrets and towers, 200 gold
+// One world step under a held load: 8 tanks in play (idle, or driven by computer players), 60 ships, 40 turrets and towers, 200 gold
 // nuggets and 300 projectiles in flight, on a 200 x 200 wrap-around map built in code and on the
 // largest shipped map ("Tarvok Super Size"). Before each step, outside the timing, everything is
 // brought back to that load: hit points are topped up so nothing is destroyed, collected nuggets
@@ -76,7 +76,7 @@ void SetTuning() {
 // The world of the load, spread over the middle `span` x `span` of the map.
 class HeldLoad {
 public:
-    HeldLoad(Game& game, GameMap* map, float span) : game_(game), map_(map), span_(span) {
+    HeldLoad(Game& game, GameMap* map, float span, bool ai) : game_(game), map_(map), span_(span) {
         const float k = span / kSize;
         for (int c = 0; c < kTanks; ++c) {
             const float x = (-80 + 20 * float(c)) * k;
@@ -89,7 +89,8 @@ public:
             auto* tank = new Tank(map, x, 0, 0, c, c, float(c));
             tank->id = c;
             tank->SetWeapon(currentTuning.weapons[5]);
-            tank->controller = new TankController(tank, false, map);
+            tank->controller = new TankController(tank, ai, map);
+            tank->controller->personality = kPlayerHard;
             game.tanks.push_back(tank);
             game.controllers.push_back(tank->controller);
             game.spatialGrid.Update(*tank);
@@ -140,9 +141,16 @@ public:
         turrets += double(game_.turrets.size());
         for (const Mineral* m : game_.minerals) nuggets += m->atRest;
         projectiles += double(game_.projectiles.size());
+        // Shots of other teams that a hard computer player's scan marks the way of.
+        for (const Tank* t : game_.tanks)
+            for (const Projectile* p : game_.projectiles) {
+                const float s = std::sqrt(p->velocity.x * p->velocity.x + p->velocity.z * p->velocity.z);
+                inReach += p->team != t->team && s > 0 &&
+                           map_->DistanceSq(p->position.x, p->position.z, t->position.x, t->position.z) < 1000 * s;
+            }
     }
 
-    double steps = 0, tanks = 0, ships = 0, turrets = 0, nuggets = 0, projectiles = 0;
+    double steps = 0, tanks = 0, ships = 0, turrets = 0, nuggets = 0, projectiles = 0, inReach = 0;
 
 private:
     float Spot() { return (float(random_.Next() % 10000) / 10000 - 0.5f) * span_ * 0.9f; }
@@ -153,7 +161,7 @@ private:
     os::Random random_{7};
 };
 
-void StepUnderLoad(benchmark::State& state, bool shipped) {
+void StepUnderLoad(benchmark::State& state, bool shipped, bool ai) {
     os::Random random(3);
     os::ScopedRandom useRandom(random);
     os::ManualClock clock(100000);
@@ -174,7 +182,7 @@ void StepUnderLoad(benchmark::State& state, bool shipped) {
         map->options.crateWeapons.clear();
         game.state = GameState::Playing;
         game.roundStartTick = clock.Ticks();
-        HeldLoad load(game, map.get(), shipped ? std::min(map->MapSize(), 400.0f) : kSize);
+        HeldLoad load(game, map.get(), shipped ? std::min(map->MapSize(), 400.0f) : kSize, ai);
         for (int i = 0; i < 50; ++i) load.TopUp(), game.Step(2.4f), clock.Advance(10);
         for (auto _ : state) {
             load.TopUp();
@@ -191,14 +199,20 @@ void StepUnderLoad(benchmark::State& state, bool shipped) {
         state.counters["turrets"] = load.turrets / n;
         state.counters["nuggets"] = load.nuggets / n;
         state.counters["projectiles"] = load.projectiles / n;
-        state.SetLabel(shipped ? "supersize.map (480, bounded)" : "200 x 200 wrap-around");
+        state.counters["shots_in_reach"] = load.inReach / n;
+        state.SetLabel(std::string(shipped ? "supersize.map (480, bounded)" : "200 x 200 wrap-around") +
+                       (ai ? ", computer tanks" : ""));
         game.ClearObjectLists();
         game.map = nullptr;
     }
     currentTuning = saved;
 }
-BENCHMARK_CAPTURE(StepUnderLoad, WrapAround200, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StepUnderLoad, SuperSize, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StepUnderLoad, WrapAround200, false, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StepUnderLoad, SuperSize, true, false)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The same with the tanks driven by their computer players (hard ones, which dodge), whose
+// projectile scan and free-grid upkeep then run for every tank in every step.
+BENCHMARK_CAPTURE(StepUnderLoad, WrapAround200Ai, false, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StepUnderLoad, SuperSizeAi, true, true)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -149,7 +149,39 @@ void TankController::DriveTank(math::Vec3 v, bool dodge) {
     tank->control = v;
 }
 
+bool TankController::FreeGridFollowsWalkGrid() const {
+    const WalkGrid& walk = map->walkGrid;
+    return walk.rows == gridRows && walk.columns == gridCols && walk.cells.size() == freeGrid.size() &&
+           markedColumns_.size() == size_t(gridRows);
+}
+
 void TankController::RefreshFreeGrid() {
+    if (freeGridUpkeep == FreeGridUpkeep::Full || !FreeGridFollowsWalkGrid()) return RefreshFreeGridFull();
+    int64_t r0, c0;
+    RoundedCell(tank->position.x, tank->position.z, r0, c0);
+    const int64_t rowFirst = std::max<int64_t>(r0 - 20, 0), rowLast = std::min<int64_t>(r0 + 20, gridRows - 1);
+    const int64_t colFirst = std::max<int64_t>(c0 - 20, 0), colLast = std::min<int64_t>(c0 + 20, gridCols - 1);
+    if (colFirst > colLast) return;
+    const uint8_t* walk = map->walkGrid.cells.data();
+    for (int64_t r = rowFirst; r <= rowLast; ++r) {
+        MarkedColumns& m = markedColumns_[size_t(r)];
+        if (m.first > m.last) continue;
+        const int64_t a = std::max<int64_t>(colFirst, m.first), b = std::min<int64_t>(colLast, m.last);
+        if (a > b) continue;
+        const size_t at = CellIndex(int(r), int(a));
+        std::copy(walk + at, walk + at + size_t(b - a + 1), freeGrid.begin() + std::ptrdiff_t(at));
+        // What stays marked lies outside the window, on one side of it; marks on both sides keep
+        // the whole span.
+        if (colFirst <= m.first && colLast >= m.last)
+            m = MarkedColumns();
+        else if (colFirst <= m.first)
+            m.first = int32_t(colLast + 1);
+        else if (colLast >= m.last)
+            m.last = int32_t(colFirst - 1);
+    }
+}
+
+void TankController::RefreshFreeGridFull() {
     const WalkGrid& walk = map->walkGrid;
     int64_t r0, c0;
     RoundedCell(tank->position.x, tank->position.z, r0, c0);

@@ -62,6 +62,8 @@ void TankController::Reset() {
         freeGrid = map->walkGrid.cells;
     else
         freeGrid.assign(cells, 0);
+    // Nothing marked: every cell is the walk grid's.
+    markedColumns_.assign(size_t(gridRows), MarkedColumns());
     fire = false;
     target = nullptr;
     thinkTimer = 0;
@@ -324,6 +326,31 @@ math::Vec3 TankController::SteerToPickup(const PooledList<Mineral*>& gold, const
     return nugget ? pull(*nugget, best, 5000) : math::Vec3();
 }
 
+TankController::FreeGridUpkeep TankController::freeGridUpkeep = TankController::FreeGridUpkeep::Incremental;
+
+// Inline: it runs for every row a shot's way adds, a few hundred times a shot.
+[[gnu::always_inline]] inline void TankController::MarkRowCells(int64_t row, int64_t first, int64_t last) {
+    if (row < 0 || row >= gridRows) return;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, gridCols - 1);
+    if (first > last) return;
+    // At most the five cells of a square's row: written one by one, which beats a call to memset.
+    uint8_t* cell = freeGrid.data() + CellIndex(int(row), int(first));
+    switch (last - first) {
+    case 4: cell[4] = 2; [[fallthrough]];
+    case 3: cell[3] = 2; [[fallthrough]];
+    case 2: cell[2] = 2; [[fallthrough]];
+    case 1: cell[1] = 2; [[fallthrough]];
+    case 0: cell[0] = 2; break;
+    default: std::fill_n(cell, size_t(last - first + 1), uint8_t(2));
+    }
+    if (size_t(row) < markedColumns_.size()) {
+        MarkedColumns& m = markedColumns_[size_t(row)];
+        m.first = std::min(m.first, int32_t(first));
+        m.last = std::max(m.last, int32_t(last));
+    }
+}
+
 bool TankController::MarkProjectilePath(const GameObject& projectile) {
     if (projectile.team == tank->team) return false;
     const math::Vec3 v = projectile.velocity;
@@ -333,20 +360,56 @@ bool TankController::MarkProjectilePath(const GameObject& projectile) {
     const float reach = personality == kPlayerMediumSneaky ? 500.0f : 1000.0f;
     if (!(s > 0) || !(d2 < reach * s)) return false;
     const float ux = v.x / s, uz = v.z / s;
-    // The squares of 5 x 5 cells around 30 points one unit apart overlap: each cell the square
-    // before already marked is skipped.
+    const float minX = map->MinX(), minZ = map->MinZ();
+    // The squares of 5 x 5 cells around 30 points one unit apart overlap: of each square only
+    // the cells that the square marked before it left out are marked, row by row.
     int64_t lastR = 0, lastC = 0;
     bool last = false;
     for (int k = 0; k < 30; ++k) {
-        int64_t r, c;
-        RoundedCell(Q.x + float(k) * ux, Q.z + float(k) * uz, r, c);
+        // The rounded cell of the point, as RoundedCell gives it.
+        const float x = Q.x + float(k) * ux, z = Q.z + float(k) * uz;
+        const int64_t r = TruncWide(x - minX + 0.5f), c = TruncWide(z - minZ + 0.5f);
         if (r < -2 || r >= gridRows + 2 || c < -2 || c >= gridCols + 2) continue;
         if (last && r == lastR && c == lastC) continue;
+        const int64_t dr = r - lastR, dc = c - lastC;
+        if (last && dr >= -1 && dr <= 1 && dc >= -1 && dc <= 1) {
+            // One cell on (the way from one point to the next): the square's new row on the side
+            // it moved to, and its new column.
+            if (dr != 0) MarkRowCells(r + 2 * dr, c - 2, c + 2);
+            if (dc != 0)
+                for (int64_t i = r - 2; i <= r + 2; ++i)
+                    if (dr == 0 || i != r + 2 * dr) MarkRowCells(i, c + 2 * dc, c + 2 * dc);
+            lastR = r, lastC = c;
+            continue;
+        }
+        for (int64_t i = r - 2; i <= r + 2; ++i) {
+            if (!last || i < lastR - 2 || i > lastR + 2) {
+                MarkRowCells(i, c - 2, c + 2);
+            } else {
+                if (c - 2 < lastC - 2) MarkRowCells(i, c - 2, std::min(c + 2, lastC - 3));
+                if (c + 2 > lastC + 2) MarkRowCells(i, std::max(c - 2, lastC + 3), c + 2);
+            }
+        }
+        lastR = r, lastC = c, last = true;
+    }
+    return true;
+}
+
+bool TankController::MarkProjectilePathFull(const GameObject& projectile) {
+    if (projectile.team == tank->team) return false;
+    const math::Vec3 v = projectile.velocity;
+    const float s = std::sqrt(v.x * v.x + v.z * v.z);
+    const math::Vec3 P = tank->position, Q = projectile.position;
+    const float d2 = map->DistanceSq(Q.x, Q.z, P.x, P.z);
+    const float reach = personality == kPlayerMediumSneaky ? 500.0f : 1000.0f;
+    if (!(s > 0) || !(d2 < reach * s)) return false;
+    const float ux = v.x / s, uz = v.z / s;
+    for (int k = 0; k < 30; ++k) {
+        int64_t r, c;
+        RoundedCell(Q.x + float(k) * ux, Q.z + float(k) * uz, r, c);
         for (int64_t i = std::max<int64_t>(r - 2, 0); i <= std::min<int64_t>(r + 2, gridRows - 1); ++i)
             for (int64_t j = std::max<int64_t>(c - 2, 0); j <= std::min<int64_t>(c + 2, gridCols - 1); ++j)
-                if (!last || i < lastR - 2 || i > lastR + 2 || j < lastC - 2 || j > lastC + 2)
-                    freeGrid[CellIndex(int(i), int(j))] = 2;
-        lastR = r, lastC = c, last = true;
+                freeGrid[CellIndex(int(i), int(j))] = 2;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // tank: danger maps of the stationary defences, a path over the map's waypoint graph, a goal, a
 // target, purchases, building, aiming and the steering written into the tank's control vector.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -153,7 +154,21 @@ public:
     int sentChecksum = 0;
     std::deque<NavNode*> path;  // waypoints still to visit, front first
 
+    // How the free grid is kept from step to step. Full is the plain upkeep (the whole 41 x 41
+    // window copied from the walk grid in every step, the whole 5 x 5 square of every point of a
+    // shot's way marked); Incremental, the default, touches only what the marks changed and gives
+    // the same grid. Set before the controllers are made: the checks compare one with the other.
+    enum class FreeGridUpkeep { Incremental, Full };
+    static FreeGridUpkeep freeGridUpkeep;
+
 private:
+    // Per row of the free grid, the columns first..last that may hold marks (first > last: none).
+    // Every cell outside them equals the walk grid, so a refresh copies only what lies within.
+    struct MarkedColumns {
+        int32_t first = INT32_MAX, last = INT32_MIN;
+    };
+    std::vector<MarkedColumns> markedColumns_;
+
     // Steps of UpdateAi up to the scaled steering vector; nothing when the step ends early.
     std::optional<math::Vec3> SteeringForStep(float dt, const std::list<Turret*>& turrets,
                                               const std::vector<Tank*>& tanks,
@@ -165,9 +180,20 @@ private:
     void DriveTank(math::Vec3 v, bool dodge);
     // Marks one projectile's path when it comes for this tank.
     bool MarkProjectilePath(const GameObject& projectile);
+    // Sets cells [first, last] of the row to 2 (clipped to the grid) and notes them as marked.
+    inline void MarkRowCells(int64_t row, int64_t first, int64_t last);
     // Adds (sign +1) or takes away (-1) the object's danger.
     void ApplyDanger(const GameObject& object, float sign);
+    // The free grid around the tank back to the walk grid: only the marked cells there, which are
+    // the only ones that differ from it.
     void RefreshFreeGrid();
+    // The same by copying every cell of the window and marking every cell of each point's square,
+    // as the upkeep that it replaced did; for FreeGridUpkeep::Full.
+    void RefreshFreeGridFull();
+    bool MarkProjectilePathFull(const GameObject& projectile);
+    // Whether the walk grid is still the one the free grid was made from (its size), so that the
+    // marked columns tell every cell that differs from it.
+    bool FreeGridFollowsWalkGrid() const;
     // The rounded cell of a position, inside the grids or not.
     void RoundedCell(float x, float z, int64_t& row, int64_t& column) const;
     // A clear line from the object to the tank, looking past `ignore`.
@@ -185,8 +211,9 @@ bool TankController::MarkProjectileDanger(const Projectiles& projectiles, float 
         return false;
     }
     bool marked = false;
+    const bool full = freeGridUpkeep == FreeGridUpkeep::Full;
     for (const GameObject* projectile : projectiles)
-        if (MarkProjectilePath(*projectile)) marked = true;
+        if (full ? MarkProjectilePathFull(*projectile) : MarkProjectilePath(*projectile)) marked = true;
     return marked;
 }
 
