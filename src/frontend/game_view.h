@@ -198,6 +198,9 @@ protected:
     // The highest point that the models of the objects and the walls the scene pass draws in the
     // view can reach, for the shadow pass's fit.
     float SceneTop() const;
+    // The shadow pass's walls: those RenderWalls draws over the rectangle, but only where they
+    // can reach the texels the pass draws.
+    void RenderShadowWalls(float minX, float minZ, float maxX, float maxZ);
     // Writes the text over the ground point when that is on screen.
     void DrawLabel(float x, float z, std::string_view text);
     // Parts of the HUD.

@@ -159,7 +159,7 @@ void GameView::RenderWorld(bool shadowPass) {
     } else {
         ClearTarget(0);
         // The light falls from the low corner, so walls beyond the view cast shadows into it.
-        if (map) map->RenderWalls(x0, z0, x1 + 100, z1 + 100);
+        if (map) RenderShadowWalls(x0, z0, x1 + 100, z1 + 100);
         RenderShots(x0, z0, x1, z1, period);
     }
     const bool labels = !shadowPass && IsNetworkGame();
@@ -196,6 +196,27 @@ void GameView::RenderWorld(bool shadowPass) {
 
     // Drawn last, the ground takes no shadow of its own.
     if (shadowPass && map) map->RenderGround(x0, z0, x1, z1);
+}
+
+void GameView::RenderShadowWalls(float minX, float minZ, float maxX, float maxZ) {
+    std::array<math::Vec3, 9> offsets;
+    for (int i = 0; i < map->WallCount(); ++i) {
+        Wall& wall = map->GetWall(i);
+        if (wall.Mesh().Empty() || wall.Points().empty()) continue;
+        const int count = wall.VisibleOffsets(minX, minZ, maxX, maxZ, map->MapSize(), map->wrapAround != 0, offsets);
+        if (count == 0) continue;
+        math::Vec3 lo{wall.Points()[0].x, wall.Elevation(), wall.Points()[0].z}, hi = lo;
+        for (const WallPoint& p : wall.Points()) {
+            lo.x = std::min(lo.x, p.x), hi.x = std::max(hi.x, p.x);
+            lo.z = std::min(lo.z, p.z), hi.z = std::max(hi.z, p.z);
+        }
+        hi.y = std::max(lo.y, wall.Elevation() + wall.Height());
+        lo.y = std::min(lo.y, wall.Elevation() + wall.Height());
+        for (int k = 0; k < count; ++k) {
+            const math::Vec3& o = offsets[size_t(k)];
+            if (ShadowPassReaches(lo + o, hi + o)) wall.RenderAt(o.x, o.y, o.z);
+        }
+    }
 }
 
 void GameView::DrawLabel(float x, float z, std::string_view text) {

@@ -177,6 +177,41 @@ void FitShadowPassToView(float minX, float minZ, float maxX, float maxZ, float b
     effect->SetMatrix("camProj", globalState.shadowProjection * fit);
 }
 
+bool ShadowPassReaches(const math::Vec3& boxMin, const math::Vec3& boxMax) {
+    gfx::Device* device = globalState.device;
+    if (!device || !globalState.effect || !globalState.effectRendering) return true;
+    const gfx::Surface* target = device->GetRenderTarget();
+    const gfx::Viewport& part = device->GetViewport();
+    if (!target) return true;
+    const float w = float(target->Desc().width), h = float(target->Desc().height);
+    if (part.x == 0 && part.y == 0 && float(part.width) == w && float(part.height) == h) return true;
+    const math::Mat4 toLight = globalState.lightView * globalState.shadowProjection;
+    float u0 = w, v0 = h, u1 = 0, v1 = 0;
+    for (float x : {boxMin.x, boxMax.x})
+        for (float y : {boxMin.y, boxMax.y})
+            for (float z : {boxMin.z, boxMax.z}) {
+                const math::Vec3 c = math::TransformCoord({x, y, z}, toLight);
+                const float u = (c.x + 1) * 0.5f * w, v = (1 - c.y) * 0.5f * h;
+                if (!std::isfinite(u) || !std::isfinite(v)) return true;
+                u0 = std::min(u0, u), u1 = std::max(u1, u);
+                v0 = std::min(v0, v), v1 = std::max(v1, v);
+            }
+    // A texel is drawn where its centre lies inside a triangle: a box that only touches the
+    // viewport's edge may still reach it.
+    return u1 >= float(part.x) && u0 <= float(part.x + part.width) && v1 >= float(part.y) &&
+           v0 <= float(part.y + part.height);
+}
+
 void ClearTarget(gfx::Color colour) {
-    if (globalState.device) globalState.device->Clear(gfx::kClearTarget | gfx::kClearZBuffer, colour, 1.0f, 0);
+    gfx::Device* device = globalState.device;
+    if (!device) return;
+    // The device clears the viewport's part; a whole target is what is asked for, and on the
+    // software renderer the cheaper clear too, even where the shadow pass draws into part of it.
+    const gfx::Viewport viewport = device->GetViewport();
+    const gfx::Surface* target = device->GetRenderTarget();
+    const bool part = target && (viewport.x != 0 || viewport.y != 0 || viewport.width != target->Desc().width ||
+                                 viewport.height != target->Desc().height);
+    if (part) device->SetViewport({0, 0, target->Desc().width, target->Desc().height, viewport.minZ, viewport.maxZ});
+    device->Clear(gfx::kClearTarget | gfx::kClearZBuffer, colour, 1.0f, 0);
+    if (part) device->SetViewport(viewport);
 }

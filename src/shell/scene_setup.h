@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/gfx/device.h"
 #include "platform/gfx/types.h"
+#include "platform/math/vector.h"
 
 // The render states, texture stages, sampler and vertex format every pass of both programs starts
 // from; a device reset puts Direct3D's defaults back, so they are set again after each.
@@ -27,5 +28,10 @@ void SetupShadowPass();
 // so that every texel keeps its place (globalState.shadowProjection stays the whole map's).
 // Nothing changes when the texels cover the whole map.
 void FitShadowPassToView(float minX, float minZ, float maxX, float maxZ, float bottom, float top);
-// Clears the viewport's part of the render target to the colour and the depth buffer to 1.
+// During the shadow pass: whether a box of the world can put a texel into the pass's viewport
+// (as the light sees it). Always true without effect rendering or while the viewport is the
+// whole map.
+bool ShadowPassReaches(const math::Vec3& boxMin, const math::Vec3& boxMax);
+// Clears the whole render target to the colour and the depth buffer to 1, whatever part of it
+// the viewport covers; the viewport stays as it was.
 void ClearTarget(gfx::Color colour);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "../world/map/map_fixture.h"
 #include "frontend/intro_logo.h"
@@ -66,10 +67,11 @@ protected:
     }
 
     // The fixture's map, scrolling and wrapping as asked, with the camera over its middle.
-    void Load(bool scrolling, bool wrapAround) {
+    void Load(bool scrolling, bool wrapAround, const std::function<void(MapFile&)>& change = {}) {
         MapFile file = maptest::RichMap();
         file.scrolling = scrolling;
         file.wrapAround = wrapAround;
+        if (change) change(file);
         std::vector<uint8_t> bytes;
         std::string error;
         ASSERT_TRUE(EncodeMap(file, bytes, error)) << error;
@@ -226,6 +228,35 @@ TEST_F(RenderTest, TheShadowPassIsFittedToTheObjectsInTheViewAlone) {
     tall->position.y = 0.5f * camera.position.y;
     const gfx::Viewport inView = shadowViewport();
     EXPECT_GT(inView.width * inView.height, alone.width * alone.height);
+}
+
+// The shadow pass draws the walls beyond the view that can cast a shadow into it, not those
+// whose every texel lies outside the texels the pass draws: a wall far out beyond the view's
+// corner adds no draw to either pass.
+TEST_F(RenderTest, TheShadowPassLeavesOutTheWallsThatCannotReachItsTexels) {
+    gfx::Surface* shadow = nullptr;
+    auto shadowDraws = [&] {
+        size_t n = 0;
+        for (const gfx::DrawRecord& d : WorldDraws()) n += d.state.renderTarget == shadow;
+        return n;
+    };
+    auto frame = [&](bool farWall) {
+        Load(true, false, [&](MapFile& file) {
+            file.mapSize = 600;
+            if (farWall) file.walls.push_back({"stone.jpg", "slate.jpg", 8, 0, {{150, 120}, {160, 120}, {160, 130}, {150, 130}}});
+        });
+        if (!globalState.shadowMap) StartEffects();
+        shadow = globalState.shadowMap->SurfaceLevel(0);
+        ASSERT_GT(globalState.camera.viewMaxX + 100, 150.0f) << "the wall lies in the rectangle of the shadow pass's walls";
+        device->Present();
+        game.Render();
+    };
+    frame(false);
+    const size_t without = shadowDraws(), all = WorldDraws().size();
+    ASSERT_GE(without, 4u);
+    frame(true);
+    EXPECT_EQ(shadowDraws(), without);
+    EXPECT_EQ(WorldDraws().size(), all);
 }
 
 TEST_F(RenderTest, ObjectsDrawAfterTheWallsAndOnlyTanksInPlayShow) {

@@ -124,6 +124,41 @@ protected:
         return pixels;
     }
 
+    // Pixels whose colour differs by more than 2 in a channel.
+    static int Differing(const gfx::SurfaceData& a, const gfx::SurfaceData& b) {
+        int differing = 0;
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const uint32_t p = a.Pixel(x, y), q = b.Pixel(x, y);
+                int most = 0;
+                for (int shift = 0; shift < 24; shift += 8)
+                    most = std::max(most, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+                if (most > 2) ++differing;
+            }
+        return differing;
+    }
+    // Pixels darker than the lit ground, by their green.
+    static int Shadowed(const gfx::SurfaceData& pixels) {
+        int shadowed = 0;
+        for (uint32_t y = 0; y < kSize; ++y)
+            for (uint32_t x = 0; x < kSize; ++x) shadowed += (pixels.Pixel(x, y) >> 8 & 0xFF) < 200;
+        return shadowed;
+    }
+    // Panels at several heights, some near the view's edges and some beyond them casting shadows
+    // into it, and the camera off the map's centre over them.
+    void PlacePanelsAndCamera() {
+        const float placed[][4] = {{-50, -38, 4, 3}, {48, 36, 12, 4}, {-20, 30, 20, 2}, {30, -35, 8, 5},
+                                   {70, 60, 25, 6}, {-75, 10, 18, 5}, {10, 50, 30, 3}};
+        for (const auto& p : placed)
+            extras.push_back(Square(*device, p[0] - p[3], p[1] - p[3], p[0] + p[3], p[1] + p[3], p[2], &white));
+        globalState.camera.position = {6, 100, -4};
+        globalState.camera.lookAt = {6, 99, -3.9999f};
+        globalState.camera.viewMinX = 6 - Camera::kHalfViewWidth * 100;
+        globalState.camera.viewMaxX = 6 + Camera::kHalfViewWidth * 100;
+        globalState.camera.viewMinZ = -4 - Camera::kHalfViewDepth * 100;
+        globalState.camera.viewMaxZ = -4 + Camera::kHalfViewDepth * 100;
+    }
+
     // The brightness of the ground point as the camera sees it.
     int Brightness(const gfx::SurfaceData& pixels, float x, float z) {
         math::Vec3 c = math::TransformCoord({x, 0, z}, globalState.cameraView * globalState.litProjection);
@@ -163,16 +198,7 @@ TEST_F(SceneGl, TheShadowPassDarkensTheGroundBehindThePanel) {
 TEST_F(SceneGl, AShadowPassFittedToTheViewDrawsTheFrameOfTheWholeMap) {
     StartGame(true);
     ASSERT_TRUE(globalState.effectRendering);
-    const float placed[][4] = {{-50, -38, 4, 3}, {48, 36, 12, 4}, {-20, 30, 20, 2}, {30, -35, 8, 5},
-                               {70, 60, 25, 6}, {-75, 10, 18, 5}, {10, 50, 30, 3}};
-    for (const auto& p : placed)
-        extras.push_back(Square(*device, p[0] - p[3], p[1] - p[3], p[0] + p[3], p[1] + p[3], p[2], &white));
-    globalState.camera.position = {6, 100, -4};
-    globalState.camera.lookAt = {6, 99, -3.9999f};
-    globalState.camera.viewMinX = 6 - Camera::kHalfViewWidth * 100;
-    globalState.camera.viewMaxX = 6 + Camera::kHalfViewWidth * 100;
-    globalState.camera.viewMinZ = -4 - Camera::kHalfViewDepth * 100;
-    globalState.camera.viewMaxZ = -4 + Camera::kHalfViewDepth * 100;
+    PlacePanelsAndCamera();
     const gfx::SurfaceData whole = Frame(false);
     const uint32_t wholeTexels = fittedTexels;
     uint32_t lastTexels = wholeTexels;
@@ -181,19 +207,9 @@ TEST_F(SceneGl, AShadowPassFittedToTheViewDrawsTheFrameOfTheWholeMap) {
         const gfx::SurfaceData fitted = Frame(true, top);
         EXPECT_LT(fittedTexels, lastTexels) << "the fit leaves texels out, the more the lower the top";
         lastTexels = fittedTexels;
-        int differing = 0, shadowed = 0;
-        for (uint32_t y = 0; y < kSize; ++y)
-            for (uint32_t x = 0; x < kSize; ++x) {
-                const uint32_t a = whole.Pixel(x, y), b = fitted.Pixel(x, y);
-                if ((a >> 8 & 0xFF) < 200) ++shadowed;
-                int most = 0;
-                for (int shift = 0; shift < 24; shift += 8)
-                    most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-                if (most > 2) ++differing;
-            }
-        EXPECT_GT(shadowed, 500) << "the scene has shadows to compare";
+        EXPECT_GT(Shadowed(whole), 500) << "the scene has shadows to compare";
         // Texels on a triangle's edge may fall the other way: a few pixels of a shadow's rim.
-        EXPECT_LE(differing, int(kSize * kSize / 1000));
+        EXPECT_LE(Differing(whole, fitted), int(kSize * kSize / 1000));
     }
 }
 

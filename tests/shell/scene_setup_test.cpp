@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "platform/gfx/headless.h"
@@ -212,6 +213,47 @@ TEST_F(SceneSetupTest, TheFittedShadowPassHoldsWhatTheCameraSeesBetweenTheHeight
             }
     EXPECT_LT(float(part.width) * float(part.height), 0.9f * (u1 - u0) * (v1 - v0));
     EXPECT_LT(part.width * part.height, kMap * kMap);
+}
+
+// A box reaches the fitted shadow pass when the light sees it over the pass's texels: one under
+// the camera does, one far beyond the view's far corner does not, nor do boxes a few texels
+// beyond the viewport's sides, while boxes a texel inside them do. Before the fit every box does.
+TEST_F(SceneSetupTest, ABoxReachesTheFittedShadowPassWhereTheLightSeesItOverItsTexels) {
+    constexpr uint32_t kMap = 2048;
+    UseEffect();
+    auto map = device->CreateTexture(kMap, kMap, 1, gfx::kUsageRenderTarget, gfx::Format::R32F, gfx::Pool::Default);
+    ASSERT_TRUE(map);
+    device->SetRenderTarget(map->SurfaceLevel(0));
+    Camera& camera = globalState.camera;
+    camera.viewMinX = 30 - Camera::kHalfViewWidth * 150, camera.viewMaxX = 30 + Camera::kHalfViewWidth * 150;
+    camera.viewMinZ = -40 - Camera::kHalfViewDepth * 150, camera.viewMaxZ = -40 + Camera::kHalfViewDepth * 150;
+    SetupShadowPass();
+    const math::Vec3 far{camera.viewMaxX + 60, 0, camera.viewMaxZ + 60};
+    EXPECT_TRUE(ShadowPassReaches(far, far + math::Vec3{2, 5, 2}));
+    FitShadowPassToView(camera.viewMinX, camera.viewMinZ, camera.viewMaxX, camera.viewMaxZ, -1, 10);
+    const gfx::Viewport part = device->GetViewport();
+    ASSERT_LT(part.width * part.height, kMap * kMap);
+    EXPECT_TRUE(ShadowPassReaches({29, 0, -41}, {31, 5, -39}));
+    EXPECT_FALSE(ShadowPassReaches(far, far + math::Vec3{2, 5, 2}));
+    // The ground point the light sees at a texel, and a small box there.
+    math::Mat4 fromLight;
+    ASSERT_TRUE(math::Inverse(globalState.lightView * globalState.shadowProjection, fromLight));
+    auto boxAt = [&](float u, float v) {
+        const math::Vec3 a = math::TransformCoord({2 * u / kMap - 1, 1 - 2 * v / kMap, 0.2f}, fromLight);
+        const math::Vec3 b = math::TransformCoord({2 * u / kMap - 1, 1 - 2 * v / kMap, 0.8f}, fromLight);
+        const math::Vec3 p = a + (b - a) * (a.y / (a.y - b.y));
+        return std::pair{p - math::Vec3{0.01f, 0, 0.01f}, p + math::Vec3{0.01f, 0, 0.01f}};
+    };
+    const float left = float(part.x), right = float(part.x + part.width);
+    const float top = float(part.y), bottom = float(part.y + part.height), mid = top + float(part.height) / 2;
+    const float centre = left + float(part.width) / 2;
+    for (auto [u, v, reaches] : {std::tuple{left - 3, mid, false}, std::tuple{left + 1, mid, true},
+                                 std::tuple{right + 3, mid, false}, std::tuple{right - 1, mid, true},
+                                 std::tuple{centre, top - 3, false}, std::tuple{centre, top + 1, true},
+                                 std::tuple{centre, bottom + 3, false}, std::tuple{centre, bottom - 1, true}}) {
+        const auto [lo, hi] = boxAt(u, v);
+        EXPECT_EQ(ShadowPassReaches(lo, hi), reaches) << u << ", " << v;
+    }
 }
 
 TEST_F(SceneSetupTest, ClearTargetClearsColourAndDepth) {

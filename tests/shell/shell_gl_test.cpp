@@ -11,6 +11,7 @@
 #include "shell/global_state.h"
 #include "shell/model/model.h"
 #include "shell/particles/particle_system.h"
+#include "shell/scene_setup.h"
 #include "shell/sprite/sprite_2d.h"
 #include "support/temp_dir.h"
 #include "tga.h"
@@ -50,6 +51,23 @@ protected:
     std::array<Sprite2D, 100> sprites;
     std::array<Sprite2D*, 100> table{};
 };
+
+// The shadow pass draws into part of its target; its clear still clears all of it, and leaves
+// the viewport as it was.
+TEST_F(ShellGlTest, ClearTargetClearsTheWholeTargetWhateverPartTheViewportCovers) {
+    globalState.device = device.get();
+    Clear();
+    const gfx::Viewport part{40, 30, 100, 50, 0, 1};
+    device->SetViewport(part);
+    ClearTarget(0xFF3060C0);
+    EXPECT_EQ(device->GetViewport(), part);
+    const gfx::SurfaceData pixels = ReadBack();
+    int other = 0;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) other += (pixels.Pixel(x, y) & 0xFFFFFF) != 0x3060C0;
+    EXPECT_EQ(other, 0);
+    globalState.device = nullptr;
+}
 
 TEST_F(ShellGlTest, TextCoversWhatTheFontMeasures) {
     TextureFont font("Arial", 32, TextureFont::kBold);
