@@ -210,9 +210,10 @@ public:
         const char* shadows = options_.shadows && effectsOn_ ? "on" : "off";
         const WorldCensus& w = *heldState_;
         std::printf("recorded shadows=%s seed=%u warmup_frames=%d game_ms_per_frame=%.1f tanks=%zu tanks_in_play=%zu ships=%zu "
-                    "turrets=%zu projectiles=%zu particle_systems=%zu particles=%zu fingerprint=%016llx\n",
+                    "turrets=%zu projectiles=%zu particle_systems=%zu particles=%zu fingerprint=%016llx size=%dx%d\n",
                     shadows, options_.seed, warmupFrames_, double(steppedTicks_) / std::max(stepped_.frames, 1), starter_.Tanks(), w.tanksInPlay, w.ships, w.turrets,
-                    w.projectiles, w.particleSystems, w.particles, static_cast<unsigned long long>(w.fingerprint));
+                    w.projectiles, w.particleSystems, w.particles, static_cast<unsigned long long>(w.fingerprint), width_, height_);
+        round_bench::WarnIfNotTheMeasuredSize(width_, height_, "recorded_frame_bench");
         stepped_.Print(shadows);
         held_.Print(shadows);
         // The goals, per frame of both phases.
@@ -267,6 +268,8 @@ private:
     void Finish() {
         gfx::CountAllocations(false);
         effectsOn_ = globalState.effectRendering;
+        width_ = globalState.screenWidth;
+        height_ = globalState.screenHeight;
         done_ = true;
         phase_ = Stage::Finished;
         PostCommand(kCommandExit);
@@ -290,6 +293,7 @@ private:
     gfx::Counters frameStart_{};
     double cpuStart_ = 0;
     bool done_ = false, effectsOn_ = false;
+    int width_ = 0, height_ = 0;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {

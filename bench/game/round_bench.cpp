@@ -74,6 +74,8 @@ public:
                 projectilesAtEnd_ = game->projectiles.size();
                 particlesAtEnd_ = game->particles.size();
                 effectsAtEnd_ = globalState.effectRendering;
+                widthAtEnd_ = globalState.screenWidth;
+                heightAtEnd_ = globalState.screenHeight;
                 PostCommand(kCommandExit);
             }
         }
@@ -88,9 +90,11 @@ public:
         const double frames = double(std::max<uint64_t>(presented_, 1));
         std::printf(
             "shadows=%s seconds=%.1f frames=%llu fps=%.1f cpu_s=%.2f cpu_ms_per_frame=%.3f "
-            "allocs_per_frame=%.1f tanks=%zu state=%d projectiles=%zu particle_systems=%zu\n",
+            "allocs_per_frame=%.1f tanks=%zu state=%d projectiles=%zu particle_systems=%zu size=%dx%d\n",
             options_.shadows && effectsAtEnd_ ? "on" : "off", wall_, static_cast<unsigned long long>(presented_), frames / wall_, cpu_,
-            1000 * cpu_ / frames, double(counted_.allocations) / frames, tankCount_, stateAtEnd_, projectilesAtEnd_, particlesAtEnd_);
+            1000 * cpu_ / frames, double(counted_.allocations) / frames, tankCount_, stateAtEnd_, projectilesAtEnd_, particlesAtEnd_,
+            widthAtEnd_, heightAtEnd_);
+        round_bench::WarnIfNotTheMeasuredSize(widthAtEnd_, heightAtEnd_, "round_bench");
         std::printf("per_frame draws=%.1f states=%.1f uniforms=%.1f uniforms_changed=%.1f bytes=%.0f sprite_batches=%.1f "
                     "sprites=%.1f sprite_textures_per_flush=%.1f resources_created=%.2f presents=%.2f\n",
                     double(counted_.draws) / frames, double(counted_.stateChanges) / frames,
@@ -106,6 +110,7 @@ public:
     bool effectsAtEnd_ = false;
     size_t projectilesAtEnd_ = 0, particlesAtEnd_ = 0;
     size_t tankCount_ = 0;
+    int widthAtEnd_ = 0, heightAtEnd_ = 0;
 
 private:
     Options options_;

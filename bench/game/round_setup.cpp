@@ -134,4 +134,12 @@ void PrintAllocationSites(uint64_t frames) {
     }
 }
 
+void WarnIfNotTheMeasuredSize(int width, int height, const char* program) {
+    if (width == kMeasuredWidth && height == kMeasuredHeight) return;
+    std::fprintf(stderr,
+                 "%s: the round was drawn at %d x %d, not %d x %d (the display has no such mode; "
+                 "bench/scripts/round_cost runs on an 800 x 600 X screen)\n",
+                 program, width, height, kMeasuredWidth, kMeasuredHeight);
+}
+
 }  // namespace round_bench

@@ -18,9 +18,16 @@ inline constexpr const char* kSuperSizeMap = "Maps//supersize.map";
 double ProcessCpuSeconds();
 double WallSeconds();
 
-// Prepares the process for the game: the offscreen video and null audio drivers, a settings file
-// of its own in a new folder (800 x 600, shadows at quality 3 or off, no sound or music) named by
-// XDG_CONFIG_HOME, and the data folder as the working folder. Returns the settings folder (the
+// The screen size the benches measure at.
+inline constexpr int kMeasuredWidth = 800, kMeasuredHeight = 600;
+
+// Prepares the process for the game: the offscreen video driver unless SDL_VIDEODRIVER names
+// another, the null audio driver, a settings file of its own in a new folder (800 x 600, shadows
+// at quality 3 or off, no sound or music) named by XDG_CONFIG_HOME, and the data folder as the
+// working folder. The game goes fullscreen on its first frame, at the display mode nearest the
+// saved 800 x 600: SDL's offscreen display has the one mode 1024 x 768, so there the round is drawn
+// at 1024 x 768. bench/scripts/round_cost runs the benches on an X server of its own with an
+// 800 x 600 screen. Returns the settings folder (the
 // caller removes it), or an empty path after printing why it failed.
 std::filesystem::path PrepareProcess(const std::string& dataDir, bool shadows, const char* program);
 
@@ -51,6 +58,8 @@ private:
 // allocations are kept (in a fixed table: recording must not allocate) and the commonest printed
 // to stderr by PrintAllocationSites. Returns whether recording is on.
 bool RecordAllocationSitesIfAsked();
+// Says on stderr when the round was drawn at another size than kMeasuredWidth x kMeasuredHeight.
+void WarnIfNotTheMeasuredSize(int width, int height, const char* program);
 void PrintAllocationSites(uint64_t frames);
 
 }  // namespace round_bench
