@@ -22,6 +22,18 @@ float GameMap::DistanceSq(float x1, float z1, float x2, float z2) const {
     float dx = x1 - x2, dz = z1 - z2;
     if (!wrapAround) return dx * dx + dz * dz;
     const float S = mapSize_;
+    if (std::isfinite(x1) && std::isfinite(z1) && std::isfinite(x2) && std::isfinite(z2) && std::isfinite(S)) {
+        // The nearest of the nine images, an axis at a time: a rounded sum never falls when a
+        // term grows, so the least sum is the sum of the least squares of each axis.
+        float bestX = 0, bestZ = 0;
+        for (int i = -1; i <= 1; ++i) {
+            const float ex = x1 + float(i) * S - x2, ez = z1 + float(i) * S - z2;
+            if (i == -1 || ex * ex < bestX) bestX = ex * ex;
+            if (i == -1 || ez * ez < bestZ) bestZ = ez * ez;
+        }
+        return bestX + bestZ;
+    }
+    // Not finite: the images tried in turn, the first kept unless a later one is nearer.
     float best = 0;
     bool first = true;
     for (int i = -1; i <= 1; ++i) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "map_fixture.h"
@@ -50,6 +51,41 @@ TEST(MapGeometry, DistancesAndDeltasTakeTheNearestWrapImage) {
         EXPECT_EQ(c.map->ShortestDelta3D(c.a, c.b), c.delta) << c.name;
         EXPECT_EQ(c.map->ShortestDeltaXZ(c.a, c.b), math::Vec3(c.delta.x, 0, c.delta.z)) << c.name;
     }
+}
+
+// The nearest image's squared distance is the least of the nine sums, bit for bit, wherever the
+// points lie: near the seam, on it, far beyond the map, and at equal distances.
+TEST(MapGeometry, AWrapDistanceIsTheLeastOfTheNineImagesExactly) {
+    auto wrap = SquareMap(100, true);
+    const float S = wrap->MapSize();
+    auto nineImages = [&](float x1, float z1, float x2, float z2) {
+        float best = 0;
+        bool first = true;
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j) {
+                const float ex = x1 + float(i) * S - x2, ez = z1 + float(j) * S - z2;
+                const float d = ex * ex + ez * ez;
+                if (first || d < best) best = d, first = false;
+            }
+        return best;
+    };
+    os::Random random(21);
+    auto coordinate = [&] {
+        switch (random.Next() % 4) {
+        case 0: return float(int(random.Next() % 2001) - 1000) / 20;           // on a 0.05 lattice, ties
+        case 1: return (float(random.Next()) / 32767.0f - 0.5f) * 100;          // inside the map
+        case 2: return (random.Next() % 2 ? 50.0f : -50.0f) - float(random.Next() % 3) * 1e-3f;  // at the seam
+        default: return (float(random.Next()) / 32767.0f - 0.5f) * 1e4f;       // far outside
+        }
+    };
+    for (int n = 0; n < 200000; ++n) {
+        const float x1 = coordinate(), z1 = coordinate(), x2 = coordinate(), z2 = coordinate();
+        const float want = nineImages(x1, z1, x2, z2), got = wrap->DistanceSq(x1, z1, x2, z2);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << x1 << " " << z1 << " " << x2 << " " << z2;
+    }
+    const float inf = INFINITY, nan = NAN;
+    EXPECT_TRUE(std::isnan(wrap->DistanceSq(nan, 0, 0, 0)));
+    EXPECT_EQ(wrap->DistanceSq(inf, 0, 0, 0), nineImages(inf, 0, 0, 0));
 }
 
 TEST(MapGeometry, ScrollingMapsUseTheirSizeAsBounds) {
