@@ -78,16 +78,24 @@ protected:
         game->CreateShadowMap();
     }
 
-    void DrawScene() {
+    // With `cull`, the panels whose box cannot reach the shadow pass's texels are left out, as
+    // the render root leaves out such walls.
+    void DrawScene(bool cull = false) {
         if (globalState.effectRendering) globalState.effect->SetMatrix("wView", globalState.effectView);
         panel->Render(false);
-        for (const auto& extra : extras) extra->Render(false);
+        for (size_t i = 0; i < extras.size(); ++i) {
+            if (cull && i < extraBoxes.size() && !ShadowPassReaches(extraBoxes[i].first, extraBoxes[i].second)) {
+                ++culled;
+                continue;
+            }
+            extras[i]->Render(false);
+        }
         ground->Render(false);
     }
 
     // The frame as the render root draws it: the shadow pass into the map (fitted to the view,
     // with everything below `top`, or over the whole map), then the scene.
-    gfx::SurfaceData Frame(bool fit = false, float top = 0) {
+    gfx::SurfaceData Frame(bool fit = false, float top = 0, bool cull = false) {
         gfx::Effect* effect = globalState.effect.get();
         if (globalState.effectRendering) {
             gfx::Surface* target = device->GetRenderTarget();
@@ -101,7 +109,7 @@ protected:
             EXPECT_TRUE(device->BeginScene());
             effect->SetTechnique("RenderShadow");
             ClearTarget(0);
-            DrawScene();
+            DrawScene(cull);
             device->EndScene();
             device->SetDepthStencilSurface(depth);
             device->SetRenderTarget(target);
@@ -148,9 +156,11 @@ protected:
     // into it, and the camera off the map's centre over them.
     void PlacePanelsAndCamera() {
         const float placed[][4] = {{-50, -38, 4, 3}, {48, 36, 12, 4}, {-20, 30, 20, 2}, {30, -35, 8, 5},
-                                   {70, 60, 25, 6}, {-75, 10, 18, 5}, {10, 50, 30, 3}};
-        for (const auto& p : placed)
+                                   {70, 60, 25, 6}, {-75, 10, 18, 5}, {10, 50, 30, 3}, {66, 58, 6, 3}};
+        for (const auto& p : placed) {
             extras.push_back(Square(*device, p[0] - p[3], p[1] - p[3], p[0] + p[3], p[1] + p[3], p[2], &white));
+            extraBoxes.push_back({{p[0] - p[3], p[2], p[1] - p[3]}, {p[0] + p[3], p[2], p[1] + p[3]}});
+        }
         globalState.camera.position = {6, 100, -4};
         globalState.camera.lookAt = {6, 99, -3.9999f};
         globalState.camera.viewMinX = 6 - Camera::kHalfViewWidth * 100;
@@ -174,6 +184,8 @@ protected:
     Sprite2D white;
     std::unique_ptr<Model> ground, panel;
     std::vector<std::unique_ptr<Model>> extras;
+    std::vector<std::pair<math::Vec3, math::Vec3>> extraBoxes;  // of the placed panels
+    int culled = 0;
     uint32_t fittedTexels = 0;
     std::unique_ptr<Game> game;
 };
@@ -211,6 +223,12 @@ TEST_F(SceneGl, AShadowPassFittedToTheViewDrawsTheFrameOfTheWholeMap) {
         // Texels on a triangle's edge may fall the other way: a few pixels of a shadow's rim.
         EXPECT_LE(Differing(whole, fitted), int(kSize * kSize / 1000));
     }
+    // Leaving out of the fitted pass the panels that cannot reach its texels keeps the frame.
+    const gfx::SurfaceData fitted = Frame(true, 20);
+    const gfx::SurfaceData culledFrame = Frame(true, 20, true);
+    EXPECT_GT(culled, 0) << "a panel lies beyond the fitted texels";
+    EXPECT_EQ(Differing(fitted, culledFrame), 0);
+    EXPECT_LE(Differing(whole, culledFrame), int(kSize * kSize / 1000));
 }
 
 TEST_F(SceneGl, WithoutTheEffectTheFrameIsDrawnFixedFunction) {
