@@ -351,6 +351,25 @@ TankController::FreeGridUpkeep TankController::freeGridUpkeep = TankController::
     }
 }
 
+// The same as MarkRowCells(i, column, column) for each row i in [first, last] but `skip`, with
+// the column's clip done once.
+[[gnu::always_inline]] inline void TankController::MarkColumnCells(int64_t column, int64_t first, int64_t last,
+                                                                   int64_t skip) {
+    if (column < 0 || column >= gridCols) return;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, gridRows - 1);
+    const int32_t col = int32_t(column);
+    for (int64_t i = first; i <= last; ++i) {
+        if (i == skip) continue;
+        freeGrid[CellIndex(int(i), col)] = 2;
+        if (size_t(i) < markedColumns_.size()) {
+            MarkedColumns& m = markedColumns_[size_t(i)];
+            m.first = std::min(m.first, col);
+            m.last = std::max(m.last, col);
+        }
+    }
+}
+
 bool TankController::MarkProjectilePath(const GameObject& projectile) {
     if (projectile.team == tank->team) return false;
     const math::Vec3 v = projectile.velocity;
@@ -376,9 +395,7 @@ bool TankController::MarkProjectilePath(const GameObject& projectile) {
             // One cell on (the way from one point to the next): the square's new row on the side
             // it moved to, and its new column.
             if (dr != 0) MarkRowCells(r + 2 * dr, c - 2, c + 2);
-            if (dc != 0)
-                for (int64_t i = r - 2; i <= r + 2; ++i)
-                    if (dr == 0 || i != r + 2 * dr) MarkRowCells(i, c + 2 * dc, c + 2 * dc);
+            if (dc != 0) MarkColumnCells(c + 2 * dc, r - 2, r + 2, dr == 0 ? INT64_MIN : r + 2 * dr);
             lastR = r, lastC = c;
             continue;
         }

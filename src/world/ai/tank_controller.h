@@ -182,6 +182,9 @@ private:
     bool MarkProjectilePath(const GameObject& projectile);
     // Sets cells [first, last] of the row to 2 (clipped to the grid) and notes them as marked.
     inline void MarkRowCells(int64_t row, int64_t first, int64_t last);
+    // Sets the column's cells in rows [first, last] but `skip` to 2 (clipped to the grid) and
+    // notes them as marked.
+    inline void MarkColumnCells(int64_t column, int64_t first, int64_t last, int64_t skip);
     // Adds (sign +1) or takes away (-1) the object's danger.
     void ApplyDanger(const GameObject& object, float sign);
     // The free grid around the tank back to the walk grid: only the marked cells there, which are

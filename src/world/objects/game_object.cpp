@@ -66,11 +66,13 @@ namespace {
 
 // The one of v, v + S and v - S that lies in [lo, hi], in `image`; false for none. Made as the
 // image offsets make it, so the same float reaches the hit test.
-bool ImageInBox(float v, float lo, float hi, float S, float& image) {
-    for (float k : {0.0f, 1.0f, -1.0f}) {
-        const float w = v + k * S;
-        if (w >= lo && w <= hi) return image = w, true;
-    }
+// Written out rather than as a loop over the factors 0, 1, -1: most points miss, and the miss
+// is these six compares. (v + 0.0f, as v + 0 * S made it: -0 becomes +0.)
+[[gnu::always_inline]] inline bool ImageInBox(float v, float lo, float hi, float S, float& image) {
+    const float w0 = v + 0.0f, w1 = v + S, w2 = v + -S;
+    if (w0 >= lo && w0 <= hi) return image = w0, true;
+    if (w1 >= lo && w1 <= hi) return image = w1, true;
+    if (w2 >= lo && w2 <= hi) return image = w2, true;
     return false;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "objects_fixture.h"
 #include "platform/os/random.h"
@@ -145,6 +147,61 @@ TEST_F(ObjectsTest, AWrappedHitTestTriesOnlyTheImageInTheFootprintAndAnswersAsAl
     EXPECT_TRUE(wide.HitTestWrapped(50, 0, 0));
     EXPECT_FALSE(wide.HitTestWrapped(10, 0, 30));
     EXPECT_EQ(wide.tests, 3 + 9) << "the point, its image to the right, then its image to the left; all nine";
+}
+
+// A probe that keeps the points its hit test was asked about, bit for bit.
+class RecordingProbe : public Probe {
+public:
+    using Probe::Probe;
+    bool HitTest(float x, float y, float z) const override {
+        asked.push_back({x, z});
+        return Probe::HitTest(x, y, z);
+    }
+    mutable std::vector<std::pair<float, float>> asked;
+};
+
+// The image of v in [lo, hi] as the factors 0, 1, -1 of the period give it, tried in that order.
+bool FirstImageIn(float v, float lo, float hi, float S, float& image) {
+    for (float k : {0.0f, 1.0f, -1.0f}) {
+        const float w = v + k * S;
+        if (w >= lo && w <= hi) return image = w, true;
+    }
+    return false;
+}
+
+TEST_F(ObjectsTest, AWrappedHitTestAsksAboutTheSameImageBitForBitOnTheEdgesAndTheSeam) {
+    const float S = 64;
+    auto map = SquareMap(S, true);
+    // Points on the edges of the box, a hair inside and outside them, at each image, and -0.
+    for (const auto& at : {std::pair{0.0f, 0.0f}, {29.5f, -30.25f}, {-32.0f, 32.0f}, {31.1f, 0.3f}}) {
+        RecordingProbe o(map.get(), at.first, at.second);
+        std::vector<float> xs, zs;
+        for (float k : {0.0f, S, -S, 2 * S})
+            for (float d : {-3.0f, 3.0f, 0.0f, 2.999f, -3.001f}) {
+                xs.push_back(std::nextafter(at.first + d + k, 1e9f));
+                xs.push_back(at.first + d + k);
+                xs.push_back(std::nextafter(at.first + d + k, -1e9f));
+                zs.push_back(at.second + d + k);
+            }
+        xs.push_back(-0.0f);
+        zs.push_back(-0.0f);
+        for (float x : xs)
+            for (float z : zs) {
+                o.asked.clear();
+                const bool hit = o.HitTestWrapped(x, 0, z);
+                float ix, iz;
+                const bool inBox = FirstImageIn(x, o.boxMin.x, o.boxMax.x, S, ix) &&
+                                   FirstImageIn(z, o.boxMin.z, o.boxMax.z, S, iz);
+                ASSERT_EQ(o.asked.size(), inBox ? 1u : 0u) << x << " " << z;
+                if (inBox) {
+                    ASSERT_EQ(std::signbit(o.asked[0].first), std::signbit(ix)) << x << " " << z;
+                    ASSERT_EQ(o.asked[0].first, ix) << x << " " << z;
+                    ASSERT_EQ(std::signbit(o.asked[0].second), std::signbit(iz)) << x << " " << z;
+                    ASSERT_EQ(o.asked[0].second, iz) << x << " " << z;
+                }
+                ASSERT_EQ(hit, AnyImageHits(o, x, z, S)) << x << " " << z;
+            }
+    }
 }
 
 TEST_F(ObjectsTest, AnglesWrapAndTurnTheShorterWay) {
