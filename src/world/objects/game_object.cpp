@@ -95,6 +95,32 @@ bool GameObject::HitTestWrapped(float x, float y, float z) const {
     return false;
 }
 
+namespace {
+
+// Whether v or one of its images v + S, v - S lies within [lo - margin, hi + margin].
+bool NearBox(float v, float lo, float hi, float margin, float S) {
+    lo -= margin, hi += margin;
+    return (v >= lo && v <= hi) || (v + S >= lo && v + S <= hi) || (v - S >= lo && v - S <= hi);
+}
+
+}  // namespace
+
+bool GameObject::MayHitNear(float x, float z, float reach) const {
+    // Within this range a float is finer than 1/64, so a probe point made as x + d with |d| <=
+    // reach lies within reach + 1 of x, and so do its images of those of x.
+    constexpr float kFar = 1e5f;
+    if (!(std::fabs(x) < kFar && std::fabs(z) < kFar && reach >= 0 && reach < kFar)) return true;
+    if (!(std::fabs(boxMin.x) < kFar && std::fabs(boxMin.z) < kFar && std::fabs(boxMax.x) < kFar &&
+          std::fabs(boxMax.z) < kFar))
+        return true;
+    const float margin = reach + 1;
+    if (!map || !map->wrapAround)
+        return x >= boxMin.x - margin && x <= boxMax.x + margin && z >= boxMin.z - margin && z <= boxMax.z + margin;
+    const float S = map->MapSize();
+    if (!(S > 0 && S < kFar)) return true;
+    return NearBox(x, boxMin.x, boxMax.x, margin, S) && NearBox(z, boxMin.z, boxMax.z, margin, S);
+}
+
 bool GameObject::HitTestBoxRadius(float x, float, float z) const {
     if (!InFootprint(x, z)) return false;
     const float dx = x - position.x, dz = z - position.z;

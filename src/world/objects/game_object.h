@@ -73,6 +73,11 @@ public:
     // HitTest at the point and, on a wrap-around map, at its eight images: only the image in the
     // footprint box is tried, where the box is smaller than half the map.
     bool HitTestWrapped(float x, float y, float z) const;
+    // False only where HitTestWrapped is false for every point within `reach` of (x, z) on each
+    // ground axis: neither the point nor an image of it comes within reach + 1 of the footprint
+    // box. A cheap first test for an object probed at several points around one place. Points
+    // that are not finite or lie far outside any map always may hit.
+    bool MayHitNear(float x, float z, float reach) const;
     bool HitTestNone(float, float, float) const { return false; }
     // Inside the footprint box in the ground plane, edges included.
     bool InFootprint(float x, float z) const { return x >= boxMin.x && z >= boxMin.z && x <= boxMax.x && z <= boxMax.z; }

@@ -58,7 +58,14 @@ bool Ship::HitTest(float x, float, float z) const {
     return PointInTriangle(x, z, a.x, a.z, b.x, b.z, c.x, c.z);
 }
 
+float Ship::ProbeReach() const {
+    float reach = 0;
+    for (const math::Vec3& probe : probes) reach = std::max({reach, std::fabs(probe.x), std::fabs(probe.z)});
+    return reach;
+}
+
 bool Ship::ProbesHit(const GameObject& object) const {
+    if (!object.MayHitNear(position.x, position.z, ProbeReach())) return false;
     for (const math::Vec3& probe : probes) {
         const math::Vec3 p = position + probe;
         if (object.HitTestWrapped(p.x, p.y, p.z)) return true;
@@ -91,6 +98,8 @@ void Ship::PushOutOfWalls() {
 }
 
 void Ship::PushOutOfObject(const GameObject& object) {
+    // Nothing moves the ship before a probe hits, so none does where none can.
+    if (!object.MayHitNear(position.x, position.z, ProbeReach())) return;
     bool any = false;
     for (size_t i = 0; i < probes.size(); ++i) {
         const math::Vec3 probe = position + probes[i];

@@ -32,6 +32,8 @@ public:
     void Render(float dx, float dy, float dz) override;
     // Any probe point lies in the object (across the seam as well).
     bool ProbesHit(const GameObject& object) const;
+    // The largest ground offset of a probe from the position, on either axis.
+    float ProbeReach() const;
     // Pushes the ship out of walls, and off a map without wrap-around; a bump turns it away.
     void PushOutOfWalls();
     // Pushes the ship out of the object; a bump into anything but its target turns it away.

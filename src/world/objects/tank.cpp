@@ -1,5 +1,6 @@
 #include "world/objects/tank.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -99,6 +100,7 @@ void Tank::CollideWithObjects(const GameObject& other) {
 }
 
 bool Tank::Touches(const GameObject& other) const {
+    if (!other.MayHitNear(position.x, position.z, std::max(kProbeRadius, std::fabs(radius)))) return false;
     for (const ProbeDirection& d : ProbeCircle())
         if (other.HitTestWrapped(position.x + kProbeRadius * d.c, 0, position.z + kProbeRadius * d.s)) return true;
     return other.HitTestWrapped(position.x - radius * std::sin(heading), 0, position.z - radius * std::cos(heading));

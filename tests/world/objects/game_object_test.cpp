@@ -204,6 +204,40 @@ TEST_F(ObjectsTest, AWrappedHitTestAsksAboutTheSameImageBitForBitOnTheEdgesAndTh
     }
 }
 
+TEST_F(ObjectsTest, AnObjectThatCannotBeHitNearAPlaceIsHitAtNoPointWithinReachOfIt) {
+    const float S = 64;
+    auto wrap = SquareMap(S, true), flat = SquareMap(S, false);
+    os::Random random(5);
+    for (GameMap* map : {wrap.get(), flat.get()})
+        for (const auto& at : {std::pair{0.0f, 0.0f}, {31.5f, 5.0f}, {-32.0f, -31.0f}, {30.0f, 31.9f}}) {
+            Probe o(map, at.first, at.second);
+            int rejected = 0, hits = 0;
+            for (int k = 0; k < 3000; ++k) {
+                const float reach = float(random.Next() % 400) / 100;
+                const float x = at.first + float(random.Next() % 2400) / 100 - 12 + float(random.Next() % 3 - 1) * S;
+                const float z = at.second + float(random.Next() % 2400) / 100 - 12 + float(random.Next() % 3 - 1) * S;
+                const bool may = o.MayHitNear(x, z, reach);
+                rejected += !may;
+                // The corners and edges of the reach, and points inside it.
+                for (float dx : {-reach, -reach / 3, 0.0f, reach / 2, reach})
+                    for (float dz : {-reach, -reach / 2, 0.0f, reach / 3, reach}) {
+                        const bool hit = o.HitTestWrapped(x + dx, 0, z + dz);
+                        hits += hit;
+                        ASSERT_TRUE(may || !hit) << x << " " << z << " " << dx << " " << dz << " " << reach;
+                    }
+            }
+            EXPECT_GT(rejected, 300) << "far places are told apart";
+            EXPECT_GT(hits, 300) << "the points reach the object";
+        }
+    // A place beyond any map, or not a number, always may hit.
+    Probe o(wrap.get(), 0, 0);
+    EXPECT_TRUE(o.MayHitNear(std::nanf(""), 0, 1));
+    EXPECT_TRUE(o.MayHitNear(0, 1e30f, 1));
+    EXPECT_FALSE(o.MayHitNear(20, 0, 1));
+    EXPECT_TRUE(o.MayHitNear(4.5f - S, 0, 1)) << "the image across the seam";
+    EXPECT_FALSE(Probe(flat.get(), 0, 0).MayHitNear(4.5f - S, 0, 1));
+}
+
 TEST_F(ObjectsTest, AnglesWrapAndTurnTheShorterWay) {
     EXPECT_FLOAT_EQ(WrapAngle(kTwoPi + 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(WrapAngle(-0.5f), kTwoPi - 0.5f);
