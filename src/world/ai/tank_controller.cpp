@@ -370,7 +370,7 @@ TankController::FreeGridUpkeep TankController::freeGridUpkeep = TankController::
     }
 }
 
-bool TankController::MarkProjectilePath(const GameObject& projectile) {
+bool TankController::ComesForTank(const GameObject& projectile, float& ux, float& uz) const {
     if (projectile.team == tank->team) return false;
     const math::Vec3 v = projectile.velocity;
     const float s = std::sqrt(v.x * v.x + v.z * v.z);
@@ -378,7 +378,14 @@ bool TankController::MarkProjectilePath(const GameObject& projectile) {
     const float d2 = map->DistanceSq(Q.x, Q.z, P.x, P.z);
     const float reach = personality == kPlayerMediumSneaky ? 500.0f : 1000.0f;
     if (!(s > 0) || !(d2 < reach * s)) return false;
-    const float ux = v.x / s, uz = v.z / s;
+    ux = v.x / s, uz = v.z / s;
+    return true;
+}
+
+bool TankController::MarkProjectilePath(const GameObject& projectile) {
+    float ux, uz;
+    if (!ComesForTank(projectile, ux, uz)) return false;
+    const math::Vec3 Q = projectile.position;
     const float minX = map->MinX(), minZ = map->MinZ();
     // The squares of 5 x 5 cells around 30 points one unit apart overlap: of each square only
     // the cells that the square marked before it left out are marked, row by row.
@@ -413,14 +420,9 @@ bool TankController::MarkProjectilePath(const GameObject& projectile) {
 }
 
 bool TankController::MarkProjectilePathFull(const GameObject& projectile) {
-    if (projectile.team == tank->team) return false;
-    const math::Vec3 v = projectile.velocity;
-    const float s = std::sqrt(v.x * v.x + v.z * v.z);
-    const math::Vec3 P = tank->position, Q = projectile.position;
-    const float d2 = map->DistanceSq(Q.x, Q.z, P.x, P.z);
-    const float reach = personality == kPlayerMediumSneaky ? 500.0f : 1000.0f;
-    if (!(s > 0) || !(d2 < reach * s)) return false;
-    const float ux = v.x / s, uz = v.z / s;
+    float ux, uz;
+    if (!ComesForTank(projectile, ux, uz)) return false;
+    const math::Vec3 Q = projectile.position;
     for (int k = 0; k < 30; ++k) {
         int64_t r, c;
         RoundedCell(Q.x + float(k) * ux, Q.z + float(k) * uz, r, c);

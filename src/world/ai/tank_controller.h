@@ -178,6 +178,9 @@ private:
                                               const std::list<Ship*>& ships, const std::list<Crate*>& crates);
     // Dodging or the wobble, then the control vector.
     void DriveTank(math::Vec3 v, bool dodge);
+    // Whether a projectile of another team is moving and near enough to be marked, with its
+    // heading in the ground plane.
+    bool ComesForTank(const GameObject& projectile, float& ux, float& uz) const;
     // Marks one projectile's path when it comes for this tank.
     bool MarkProjectilePath(const GameObject& projectile);
     // Sets cells [first, last] of the row to 2 (clipped to the grid) and notes them as marked.
