@@ -14,6 +14,7 @@
 #include "shell/input/input_slot.h"
 #include "shell/particles/particle_system.h"
 #include "support/small_map.h"
+#include "round_tanks.h"
 #include "world/ai/tank_controller.h"
 #include "world/objects/mineral.h"
 #include "world/objects/tank.h"
@@ -66,15 +67,7 @@ protected:
     }
 
     Tank* AddTank(int colour, float x, float z, bool human) {
-        auto* tank = new Tank(map.get(), x, 0, z, colour, colour, 0);
-        tank->id = int(world.tanks.size());
-        tank->SetWeapon(currentTuning.weapons[0]);
-        tank->controller = new TankController(tank, !human, map.get());
-        if (human) map->inputBinding[size_t(tank->id)] = &slots[size_t(tank->id)];
-        world.tanks.push_back(tank);
-        world.controllers.push_back(tank->controller);
-        world.spatialGrid.Update(*tank);
-        return tank;
+        return roundtest::AddTank(world, map.get(), slots, colour, x, z, human);
     }
 
     void Tick() {

@@ -10,6 +10,7 @@
 #include "platform/os/tick.h"
 #include "shell/input/input_slot.h"
 #include "support/small_map.h"
+#include "round_tanks.h"
 #include "world/ai/tank_controller.h"
 #include "world/objects/tank.h"
 #include "world/objects/turret.h"
@@ -94,15 +95,7 @@ protected:
     // A tank of the colour, on its own team, at (x, z) facing `heading`, with its controller; a
     // human's tank takes input slot `id`.
     Tank* AddTank(int colour, float x, float z, bool human) {
-        auto* tank = new Tank(map.get(), x, 0, z, colour, colour, 0);
-        tank->id = int(world.tanks.size());
-        tank->SetWeapon(currentTuning.weapons[0]);
-        tank->controller = new TankController(tank, !human, map.get());
-        if (human) map->inputBinding[size_t(tank->id)] = &slots[size_t(tank->id)];
-        world.tanks.push_back(tank);
-        world.controllers.push_back(tank->controller);
-        world.spatialGrid.Update(*tank);
-        return tank;
+        return roundtest::AddTank(world, map.get(), slots, colour, x, z, human);
     }
     InputSlot& Input(const Tank& tank) { return slots[size_t(tank.id)]; }
 
