@@ -71,6 +71,21 @@ protected:
         return m;
     }
 
+    // The effect in use, a 2048-texel shadow map as the render target and the camera's view of the
+    // ground 150 below it; the map is returned to be kept while it is bound.
+    std::unique_ptr<gfx::Texture> UseShadowMapUnderTheCamera() {
+        UseEffect();
+        auto map = device->CreateTexture(kShadowMap, kShadowMap, 1, gfx::kUsageRenderTarget, gfx::Format::R32F,
+                                         gfx::Pool::Default);
+        EXPECT_TRUE(map);
+        if (map) device->SetRenderTarget(map->SurfaceLevel(0));
+        Camera& camera = globalState.camera;
+        camera.viewMinX = 30 - Camera::kHalfViewWidth * 150, camera.viewMaxX = 30 + Camera::kHalfViewWidth * 150;
+        camera.viewMinZ = -40 - Camera::kHalfViewDepth * 150, camera.viewMaxZ = -40 + Camera::kHalfViewDepth * 150;
+        return map;
+    }
+    static constexpr uint32_t kShadowMap = 2048;
+
     // The light 1.2 camera heights back along its direction from the ground below the camera.
     math::Vec3 ExpectedLight() const {
         const math::Vec3 d = globalState.lightDirection;
@@ -168,15 +183,11 @@ TEST_F(SceneSetupTest, ShadowPassLooksFromTheLightOverOneAndAHalfHeights) {
 // and the viewport is narrower than the light's view of the ground rectangle's box between the
 // heights (a camera 150 up sees less at 60 up than at the ground).
 TEST_F(SceneSetupTest, TheFittedShadowPassHoldsWhatTheCameraSeesBetweenTheHeights) {
-    constexpr uint32_t kMap = 2048;
+    constexpr uint32_t kMap = kShadowMap;
     constexpr float kBottom = -1, kTop = 60;
-    UseEffect();
-    auto map = device->CreateTexture(kMap, kMap, 1, gfx::kUsageRenderTarget, gfx::Format::R32F, gfx::Pool::Default);
+    const auto map = UseShadowMapUnderTheCamera();
     ASSERT_TRUE(map);
-    device->SetRenderTarget(map->SurfaceLevel(0));
-    Camera& camera = globalState.camera;
-    camera.viewMinX = 30 - Camera::kHalfViewWidth * 150, camera.viewMaxX = 30 + Camera::kHalfViewWidth * 150;
-    camera.viewMinZ = -40 - Camera::kHalfViewDepth * 150, camera.viewMaxZ = -40 + Camera::kHalfViewDepth * 150;
+    const Camera& camera = globalState.camera;
     SetupLitPass();
     math::Mat4 unproject;
     ASSERT_TRUE(math::Inverse(globalState.cameraView * globalState.litProjection, unproject));
@@ -219,14 +230,10 @@ TEST_F(SceneSetupTest, TheFittedShadowPassHoldsWhatTheCameraSeesBetweenTheHeight
 // the camera does, one far beyond the view's far corner does not, nor do boxes a few texels
 // beyond the viewport's sides, while boxes a texel inside them do. Before the fit every box does.
 TEST_F(SceneSetupTest, ABoxReachesTheFittedShadowPassWhereTheLightSeesItOverItsTexels) {
-    constexpr uint32_t kMap = 2048;
-    UseEffect();
-    auto map = device->CreateTexture(kMap, kMap, 1, gfx::kUsageRenderTarget, gfx::Format::R32F, gfx::Pool::Default);
+    constexpr uint32_t kMap = kShadowMap;
+    const auto map = UseShadowMapUnderTheCamera();
     ASSERT_TRUE(map);
-    device->SetRenderTarget(map->SurfaceLevel(0));
-    Camera& camera = globalState.camera;
-    camera.viewMinX = 30 - Camera::kHalfViewWidth * 150, camera.viewMaxX = 30 + Camera::kHalfViewWidth * 150;
-    camera.viewMinZ = -40 - Camera::kHalfViewDepth * 150, camera.viewMaxZ = -40 + Camera::kHalfViewDepth * 150;
+    const Camera& camera = globalState.camera;
     SetupShadowPass();
     const math::Vec3 far{camera.viewMaxX + 60, 0, camera.viewMaxZ + 60};
     EXPECT_TRUE(ShadowPassReaches(far, far + math::Vec3{2, 5, 2}));

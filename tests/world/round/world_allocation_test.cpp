@@ -40,21 +40,7 @@ protected:
 
     SteadyRound() {
         EXPECT_TRUE(gfx::AllocationsCountable());
-        GameSettings& s = currentTuning.settings;
-        s = GameSettings{};
-        s.TankAcceleration = 0.002f;
-        s.TankMaxSpeed = 0.15f;
-        WeaponTable& w = currentTuning.weapons;
-        w[0] = WeaponDef(0, "Cannon", 0, 5, 10, 20, 75, 1.0f, 0, 0, 0);
-        ResetObjectIds();
-        std::string error;
-        map = smallmap::Square{.side = 200, .path = "Maps//steady.map"}.Build(&world, &error);
-        EXPECT_TRUE(map) << error;
-        world.map = map.get();
-        world.spatialGrid.Reset(*map);
-        world.magnetFields.Reset(*map);
-        map->options.crateWeapons.clear();
-        world.roundStartTick = kStart;
+        map = roundtest::StartRound(world, "Maps//steady.map", kStart);
         // The sparks of a hit are particle systems on a device.
         globalState.device = device.get();
     }

@@ -65,24 +65,9 @@ protected:
     static constexpr uint32_t kStart = 100000;
 
     WorldRound() {
-        GameSettings& s = currentTuning.settings;
-        s = GameSettings{};
-        s.TankAcceleration = 0.002f;
-        s.TankMaxSpeed = 0.15f;
-        s.TurretHpPerLevel = 100;
-        s.TurretCost = 50;
-        WeaponTable& w = currentTuning.weapons;
-        //                 kind name ammo ship tank building reload speed
-        w[0] = WeaponDef(0, "Cannon", 0, 5, 10, 20, 75, 1.0f, 0, 0, 0);
-        ResetObjectIds();
-        std::string error;
-        map = smallmap::Square{.side = 200, .path = "Maps//round.map"}.Build(&world, &error);
-        EXPECT_TRUE(map) << error;
-        world.map = map.get();
-        world.spatialGrid.Reset(*map);
-        world.magnetFields.Reset(*map);
-        map->options.crateWeapons.clear();
-        world.roundStartTick = kStart;
+        map = roundtest::StartRound(world, "Maps//round.map", kStart);
+        currentTuning.settings.TurretHpPerLevel = 100;
+        currentTuning.settings.TurretCost = 50;
         world.output = &out;
     }
     ~WorldRound() override {
